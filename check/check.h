@@ -1,0 +1,97 @@
+// check.h - the check programs. Owns PathConfig, ReportFile, AreaList, the search profiles and
+// hitCount, and the three drivers. A run: StartUp, then per key LoadAreaList and SearchPerson,
+// then FinishRun (the viewer) or AbandonRun (Escape at a prompt).
+#pragma once
+
+#include "platform/platform.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and configuration
+// ---------------------------------------------------------------------------------------------
+
+// The three register directories, without a trailing backslash; set once by StartUp.
+struct PathConfigData {
+    std::string mainDir;     // FDA_RE04; listcheck's default folder for the list and protocol
+    std::string notaryDir;   // NDA_RE05
+    std::string areaDir;     // PNU_0001
+};
+inline PathConfigData PathConfig;
+
+// "tavrilon.txt" in the current directory, open for writing from StartUp to FinishRun.
+inline TextFile ReportFile;
+
+// Screen prepared, ReportFile created, PathConfig read from "c:\tavrilon.cfg" or asked for
+// once and written there. Escape at a prompt ends the run through AbandonRun.
+void StartUp();
+// Clears the screen and draws the title frame on rows 10 to 15.
+void DrawTitleFrame();
+// The end after Escape at a prompt: screen cleared, exit code 0, no viewer.
+[[noreturn]] void AbandonRun();
+// The normal end: ReportFile closed and shown in the viewer, screen left empty white on blue.
+[[noreturn]] void FinishRun();
+
+// ---------------------------------------------------------------------------------------------
+// The land-area register
+// ---------------------------------------------------------------------------------------------
+
+inline constexpr int MaxAreas = 100;
+struct AreaEntry {
+    std::string areaName;        // up to 20, blanks included
+    std::string areaCode;        // up to 5, not trimmed
+    std::string areaDrive;       // up to 2
+    std::string areaDirectory;   // up to 40
+    std::string ownerTablePath;  // without extension
+};
+struct AreaListData {
+    std::array<AreaEntry, MaxAreas + 1> entries;   // [0] unused: entries count from 1
+    int16_t areaCount = 0;
+};
+inline AreaListData AreaList;
+
+// Rebuilds AreaList from PNU_0001 in PathConfig.areaDir and rewrites "CONFIG".
+void LoadAreaList();
+
+// ---------------------------------------------------------------------------------------------
+// The owner search
+// ---------------------------------------------------------------------------------------------
+
+struct SearchProfile {
+    int keyWidth;
+    int mainKeyField;
+    int notaryKeyField;
+    int areaKeyField;
+    int compareWidth;   // 0: the whole field
+};
+inline constexpr SearchProfile ListCheckProfile{10, 4, 3, 1, 10};
+inline constexpr SearchProfile EgnCheckProfile{10, 4, 3, 1, 10};
+inline constexpr SearchProfile NameCheckProfile{35, 3, 2, 2, 0};
+
+// Hit lines written for the current key.
+inline uint16_t hitCount = 0;
+
+// Looks `key` up in FDA_RE04, NDA_RE05 and every area's owner table; writes a hit line to
+// ReportFile for every match. The key comes back padded on the left to profile.keyWidth.
+void SearchPerson(std::string& key, const SearchProfile& profile);
+bool KeyMatches(std::string_view key, std::string_view value, const SearchProfile& profile);
+
+// listcheck shows its progress lines right after FDA_RE04 is opened, in the order row 11, the
+// status line on row 12, rows 13 and 14: SearchPerson calls OnMainTableOpened before it writes
+// the status line of FDA_RE04 and AfterMainStatus after it. The driver sets both before the
+// search and clears them after; null hooks are skipped.
+inline void (*OnMainTableOpened)() = nullptr;
+inline void (*AfterMainStatus)() = nullptr;
+
+// ---------------------------------------------------------------------------------------------
+// The drivers
+// ---------------------------------------------------------------------------------------------
+
+void RunListCheck();
+enum class InteractiveKind { Name, Egn };
+void RunInteractiveCheck(InteractiveKind kind);
+
+// The one place that knows every global of a run: programs call it first, tests in SetUp.
+void ResetRunState();

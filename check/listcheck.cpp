@@ -1,0 +1,97 @@
+// listcheck's driver: every person of the Social Care list is looked up by EGN, with a protocol
+// line per person and a pause so the outcome can be read.
+#include "check/check.h"
+#include "check/texts.h"
+#include "screen/screen.h"
+
+namespace {
+
+constexpr int MaxFileNameTyped = 30;
+constexpr size_t EgnColumns = 10;
+constexpr size_t NameColumns = 50;
+constexpr int PauseAfterPersonMs = 2000;
+
+struct ListCheckData {
+    TextFile socialCareList;
+    TextFile protocolFile;
+    std::string listEgn;    // columns 1-10 as read, blanks included
+    std::string listName;   // columns 11-60 as read
+    int32_t personCount = 0;
+    int32_t personNo = 0;
+};
+ListCheckData ListCheck;
+
+void AskFileName(const std::string& prompt, int row, std::string& name) {
+    bool escaped = false;
+    EditLine(prompt, row, 10, MaxFileNameTyped, 0x1F, 0x70, 0x1F, escaped, name);
+    if (escaped) AbandonRun();
+}
+
+void WriteCentred40(const std::string& text, int row, uint8_t attr) {
+    WriteAt(CenterText(TrimBlanks(text), 40), row, 20, attr);
+}
+
+int32_t CountPersons(const std::string& listName) {
+    int32_t count = 0;
+    OpenTextForReading(ListCheck.socialCareList, listName);
+    while (!TextAtEnd(ListCheck.socialCareList)) {
+        ReadTextLine(ListCheck.socialCareList, EgnColumns + NameColumns);
+        ++count;
+    }
+    CloseText(ListCheck.socialCareList);
+    OpenTextForReading(ListCheck.socialCareList, listName);
+    return count;
+}
+
+// Rows 11, 13 and 14, written around the status line of the main land files.
+void ShowPersonCounter() {
+    WriteAt(TrimBlanks(NumToStr(ListCheck.personNo) + "/" + NumToStr(ListCheck.personCount)), 11, 54,
+            0x18);
+}
+void ShowPersonKeyAndName() {
+    WriteCentred40(texts::CheckingEgn() + ListCheck.listEgn, 13, 0x70);
+    WriteCentred40(ListCheck.listName, 14, 0x17);
+}
+
+void CheckOnePerson() {
+    std::string line = ReadTextLine(ListCheck.socialCareList, EgnColumns + NameColumns);
+    ListCheck.listEgn = line.substr(0, EgnColumns);
+    ListCheck.listName = line.size() > EgnColumns ? line.substr(EgnColumns) : "";
+    std::string key = ListCheck.listEgn;
+    LoadAreaList();
+    OnMainTableOpened = ShowPersonCounter;
+    AfterMainStatus = ShowPersonKeyAndName;
+    SearchPerson(key, ListCheckProfile);
+    OnMainTableOpened = nullptr;
+    AfterMainStatus = nullptr;
+    if (hitCount != 0) {
+        WriteTextLine(ListCheck.protocolFile, ListCheck.listEgn + ListCheck.listName);
+        WriteCentred40(texts::FoundNumber() + key, 23, 0xAF);
+    } else {
+        WriteCentred40(texts::NotFoundNumber() + key, 23, 0xCF);
+        WriteTextLine(ListCheck.protocolFile,
+                      ListCheck.listEgn + PadRight(ListCheck.listName, NameColumns) + texts::NoData());
+    }
+    DelayMs(PauseAfterPersonMs);
+}
+
+}  // namespace
+
+void RunListCheck() {
+    ResetRunState();
+    ListCheck = {};
+    StartUp();
+    std::string listName = PathConfig.mainDir + "\\SOC.txt";
+    AskFileName(texts::ListFilePrompt(), 16, listName);
+    std::string protocolName = PathConfig.mainDir + "\\prot_soc.txt";
+    AskFileName(texts::ProtocolPrompt(), 17, protocolName);
+    DrawTitleFrame();
+    CreateText(ListCheck.protocolFile, protocolName);
+    ListCheck.personCount = CountPersons(listName);
+    for (ListCheck.personNo = 1; ListCheck.personNo <= ListCheck.personCount; ++ListCheck.personNo)
+        CheckOnePerson();
+    WriteCentred40(texts::EndOfCheck(), 22, 0x17);
+    CloseText(ListCheck.protocolFile);
+    CloseText(ListCheck.socialCareList);
+    FinishRun();
+}

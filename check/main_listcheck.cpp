@@ -1,0 +1,7 @@
+// listcheck: checks every person of the Social Care list against the land register.
+#include "check/check.h"
+
+int main() {
+    RunListCheck();
+    return 0;
+}

@@ -1,0 +1,117 @@
+// The owner search: one key against every record of FDA_RE04, NDA_RE05 and every area's owner
+// table, a hit line in ReportFile for every match. Every table is read in full for every key;
+// the compared field is matched on the record's bytes as they lie in the reader's block, and
+// only a record that matches is split into field strings for its hit line.
+#include "check/check.h"
+#include "check/search_texts.h"
+#include "dbf/dbf.h"
+#include "screen/screen.h"
+
+#include <limits>
+
+namespace {
+
+constexpr int StatusRow = 12;
+constexpr int StatusColumn = 20;
+constexpr size_t StatusWidth = 40;
+constexpr uint8_t StatusAttr = 0x17;
+// A large table takes a while on a slow disk: the terminal is offered the screen (and a
+// pending SIGTERM is seen) this often during a scan.
+constexpr int32_t RecordsBetweenPresents = 16384;
+
+// One table of the search and what its hit line is made of: the owner's name, three blanks,
+// the owner's EGN, then where the record was found.
+struct TableScan {
+    std::string path;
+    std::string status;
+    int keyField;
+    int nameField;
+    int egnField;
+    const std::string& place;
+    const std::string* areaName;   // nullptr: the place ends with field 1, the file number
+};
+
+// The matching rule on a field's bytes; `key` is trimmed already. A NUL byte reads as the
+// blank that FieldValues shows in its place.
+bool TrimmedKeyMatches(std::string_view key, const uint8_t* field, size_t length, int compareWidth) {
+    if (compareWidth > 0 && length > static_cast<size_t>(compareWidth)) length = static_cast<size_t>(compareWidth);
+    size_t first = 0;
+    while (first < length && field[first] <= ' ') ++first;
+    size_t end = length;
+    while (end > first && field[end - 1] <= ' ') --end;
+    if (end - first < key.size()) return false;
+    for (size_t i = 0; i < key.size(); ++i) {
+        const uint8_t b = field[first + i] == 0 ? ' ' : field[first + i];
+        if (b != static_cast<uint8_t>(key[i])) return false;
+    }
+    return true;
+}
+
+void ShowStatus(const std::string& text) {
+    WriteAt(CenterText(TrimBlanks(text), StatusWidth), StatusRow, StatusColumn, StatusAttr);
+}
+
+void WriteHitLine(const TableScan& scan) {
+    std::string line = FieldValues[scan.nameField];
+    line += "   ";
+    line += FieldValues[scan.egnField];
+    line += scan.place;
+    line += scan.areaName ? *scan.areaName : FieldValues[1];
+    WriteTextLine(ReportFile, line);
+    // Only "none" or "some" is ever read from hitCount: an empty key over a large register
+    // must not wrap it round to none.
+    if (hitCount < std::numeric_limits<uint16_t>::max()) ++hitCount;
+}
+
+void SearchTable(const TableScan& scan, bool mainTable, std::string& key, const SearchProfile& profile) {
+    OpenTable(scan.path);
+    if (mainTable && OnMainTableOpened) OnMainTableOpened();
+    ShowStatus(scan.status);
+    if (mainTable && AfterMainStatus) AfterMainStatus();
+    ActiveConsole().PresentIfDue();
+    key = PadLeft(key, static_cast<size_t>(profile.keyWidth));
+    const std::string trimmedKey = TrimBlanks(key);
+
+    // A field the table does not have keeps the value an earlier table left in FieldValues,
+    // and that value is compared for every record.
+    const bool fieldInRecord = scan.keyField <= DbfTable.fieldCount;
+    const std::string& earlierValue = FieldValues[scan.keyField];
+    const size_t offset = fieldInRecord ? static_cast<size_t>(DbfTable.fieldOffset[scan.keyField] - 1) : 0;
+    const size_t length = fieldInRecord ? DbfTable.fieldLength[scan.keyField] : earlierValue.size();
+
+    for (int32_t n = 1; n <= DbfTable.recordCount; ++n) {
+        const uint8_t* record = FetchRecord(n);
+        if (n % RecordsBetweenPresents == 0) ActiveConsole().PresentIfDue();
+        if (DbfTable.deletedFlag == '*') continue;
+        const uint8_t* field = fieldInRecord ? record + offset : reinterpret_cast<const uint8_t*>(earlierValue.data());
+        if (!TrimmedKeyMatches(trimmedKey, field, length, profile.compareWidth)) continue;
+        SplitRecord();
+        WriteHitLine(scan);
+    }
+    CloseTable();
+}
+
+}  // namespace
+
+bool KeyMatches(std::string_view key, std::string_view value, const SearchProfile& profile) {
+    return TrimmedKeyMatches(TrimBlanks(key), reinterpret_cast<const uint8_t*>(value.data()), value.size(),
+                             profile.compareWidth);
+}
+
+void SearchPerson(std::string& key, const SearchProfile& profile) {
+    hitCount = 0;
+    SearchTable({PathConfig.mainDir + "\\FDA_RE04", texts::MainFilesStatus(), profile.mainKeyField, 3, 4,
+                 texts::MainFileHit(), nullptr},
+                true, key, profile);
+    SearchTable({PathConfig.notaryDir + "\\NDA_RE05", texts::NotaryFilesStatus(), profile.notaryKeyField, 2, 3,
+                 texts::NotaryFileHit(), nullptr},
+                false, key, profile);
+    for (int i = 1; i <= AreaList.areaCount; ++i) {
+        const AreaEntry& area = AreaList.entries[i];
+        SearchTable({area.ownerTablePath, texts::AreaStatus() + area.areaName, profile.areaKeyField, 2, 1,
+                     texts::AreaHit(), &area.areaName},
+                    false, key, profile);
+    }
+    WriteAt(std::string(StatusWidth, ' '), StatusRow, StatusColumn, StatusAttr);
+    ActiveConsole().PresentIfDue();
+}

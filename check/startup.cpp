@@ -1,0 +1,94 @@
+// The beginning every check program shares: screen on blue, the report file created, the
+// register directories read from "c:\tavrilon.cfg" or asked for once and written there; and the
+// title frame and the end after Escape, which the drivers share.
+#include "check/check.h"
+#include "check/texts.h"
+#include "dbf/dbf.h"
+#include "screen/screen.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+const char* const ConfigFileName = "c:\\tavrilon.cfg";
+const char* const ReportFileName = "tavrilon.txt";
+constexpr int MaxDirectoryTyped = 20;
+
+void ReadConfiguration() {
+    TextFile config;
+    OpenTextForReading(config, ConfigFileName);
+    // A line missing at the end of the file leaves its directory empty.
+    auto nextLine = [&config]() -> std::string {
+        if (TextAtEnd(config)) return "";
+        return TrimBlanks(ReadTextLine(config, MaxShortString));
+    };
+    PathConfig.mainDir = nextLine();
+    PathConfig.notaryDir = nextLine();
+    PathConfig.areaDir = nextLine();
+    CloseText(config);
+}
+
+void AskDirectory(const std::string& prompt, int row, const char* defaultDir, std::string& dir) {
+    dir = defaultDir;
+    bool escaped = false;
+    EditLine(prompt, row, 10, MaxDirectoryTyped, 0x1F, 0x70, 0x1F, escaped, dir);
+    if (escaped) AbandonRun();
+}
+
+void AskAndWriteConfiguration() {
+    WriteAt(texts::NotConfigured(), 10, 20, 0x4F);
+    WriteAt(texts::ConfigHint(), 11, 12, 0x17);
+    AskDirectory(texts::MainDirPrompt(), 13, "C:\\BRASK2", PathConfig.mainDir);
+    AskDirectory(texts::NotaryDirPrompt(), 14, "C:\\BRASK2", PathConfig.notaryDir);
+    AskDirectory(texts::AreaDirPrompt(), 15, "C:\\VRADO", PathConfig.areaDir);
+    TextFile config;
+    CreateText(config, ConfigFileName);
+    for (std::string* dir : {&PathConfig.mainDir, &PathConfig.notaryDir, &PathConfig.areaDir}) {
+        *dir = TrimBlanks(*dir);
+        WriteTextLine(config, *dir);
+    }
+    CloseText(config);
+}
+
+std::string Repeat(const std::string& piece, int times) {
+    std::string s;
+    for (int i = 0; i < times; ++i) s += piece;
+    return s;
+}
+
+}  // namespace
+
+void StartUp() {
+    SetBackground(1);
+    ClearWindow();
+    CreateText(ReportFile, ReportFileName);
+    if (FileExists(ConfigFileName)) ReadConfiguration();
+    else AskAndWriteConfiguration();
+}
+
+void DrawTitleFrame() {
+    const std::string top = "\xC9" + Repeat("\xCD", 49) + "\xD7";
+    const std::string side = "\xC7" + std::string(49, ' ') + "\xC7";
+    const std::string bottom = "\xC8" + Repeat("\xCD", 46) + "QZ\xCD\xD8";
+    ClearWindow();
+    WriteAt(top, 10, 15, 0x15);
+    WriteAt(texts::Title(), 10, 20, 0x5F);
+    for (int row = 11; row <= 14; ++row) WriteAt(side, row, 15, 0x15);
+    WriteAt(bottom, 15, 15, 0x15);
+}
+
+void AbandonRun() {
+    ClearWindow();
+    ExitProgram(0);
+}
+
+void ResetRunState() {
+    ResetPlatform();
+    ResetScreen();
+    ResetTableReader();
+    ResetViewer();
+    PathConfig = {};
+    AreaList.areaCount = 0;
+    hitCount = 0;
+    OnMainTableOpened = nullptr;
+    AfterMainStatus = nullptr;
+}

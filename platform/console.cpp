@@ -1,0 +1,43 @@
+// Which console the program talks to: the terminal, started the first time it is needed, or a
+// scripted console a test installed.
+#include "platform/platform.h"
+#include "platform/console_state.h"
+
+#include <memory>
+
+std::unique_ptr<Console> MakeTerminalConsole();   // platform/terminal.cpp
+
+namespace {
+Console* installed = nullptr;
+std::unique_ptr<Console> terminal;
+bool breakCheck = true;
+}  // namespace
+
+Console& ActiveConsole() {
+    if (installed) return *installed;
+    if (!terminal) {
+        InstallSignalHandlers();
+        terminal = MakeTerminalConsole();
+    }
+    return *terminal;
+}
+
+void SetConsole(Console* console) { installed = console; }
+
+void SetBreakCheck(bool on) { breakCheck = on; }
+bool BreakCheckOn() { return breakCheck; }
+
+void RestoreConsoleIfStarted() {
+    if (installed) installed->Restore();
+    else if (terminal) terminal->Restore();
+}
+
+bool ScriptedConsoleActive() { return installed && installed->IsScripted(); }
+
+void ResetPlatform() {
+    CloseAllOpenFiles();
+    ClosePrinter();
+    breakCheck = true;
+    Screen = {};
+    Cursor = {};
+}

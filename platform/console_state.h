@@ -1,0 +1,7 @@
+// console_state.h - what the run time needs to know of the console (inside platform/ only).
+#pragma once
+
+// Presents the screen once and restores the terminal, if the terminal was ever started.
+void RestoreConsoleIfStarted();
+// True while a scripted console is installed: the program then ends by throwing ProgramEnded.
+bool ScriptedConsoleActive();

@@ -1,0 +1,271 @@
+// Host files and text files. Every operation is checked: a failure ends the run with its DOS
+// code, unless the caller asked to be told (an `error` pointer). Open files are registered so
+// the exit steps can flush and close them, whatever way the program ends.
+#include "platform/platform.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::vector<HostFile*> openHostFiles;
+std::vector<TextFile*> openTextFiles;
+
+constexpr int ErrDiskWrite = 101;
+
+template <class T>
+void Unregister(std::vector<T*>& list, T* item) {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+// Either tells the caller or ends the run.
+void Fail(int code, int* error) {
+    if (error) *error = code;
+    else RunError(code);
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t n, int& err) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, data, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+            return false;
+        }
+        data += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+int WriteErrorCode(int err) { return err == ENOSPC ? ErrDiskWrite : DosErrorFromErrno(err); }
+
+// Writes out what the buffer of a text file holds; false (with errno's code) when it cannot.
+bool FlushText(TextFile& t, int& code) {
+    if (!t.forWriting || t.filled == 0) return true;
+    int err = 0;
+    bool ok = WriteAll(t.file.fd, t.buffer.data(), t.filled, err);
+    t.filled = 0;
+    if (!ok) code = WriteErrorCode(err);
+    return ok;
+}
+
+// Fills the read buffer when it is used up; false at the end of the data.
+bool FillText(TextFile& t, int* error) {
+    if (t.pos < t.filled) return true;
+    t.pos = t.filled = 0;
+    for (;;) {
+        ssize_t n = ::read(t.file.fd, t.buffer.data(), t.buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            Fail(DosErrorFromErrno(errno), error);
+            return false;
+        }
+        t.filled = static_cast<size_t>(n);
+        return n > 0;
+    }
+}
+
+}  // namespace
+
+int DosErrorFromErrno(int err) {
+    switch (err) {
+    case ENOENT: return DosFileNotFound;
+    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return DosPathNotFound;
+    case EMFILE: case ENFILE: return DosTooManyFiles;
+    default: return DosAccessDenied;   // EACCES, EPERM, EROFS, EISDIR, ETXTBSY, ...
+    }
+}
+
+void OpenHostFile(HostFile& f, std::string_view dosName, OpenMode mode, int* error) {
+    if (error) *error = 0;
+    f.fd = -1;
+    f.name = std::string(dosName.substr(0, 79));
+    int pathError = 0;
+    std::string host = HostPath(f.name, &pathError);
+    if (pathError) return Fail(pathError, error);
+    int flags = mode == OpenMode::Read ? O_RDONLY
+              : mode == OpenMode::ReadWrite ? O_RDWR
+              : O_WRONLY | O_CREAT | O_TRUNC;
+    int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd < 0) return Fail(DosErrorFromErrno(errno), error);
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {   // a directory is no file to read
+        ::close(fd);
+        return Fail(DosAccessDenied, error);
+    }
+    f.fd = fd;
+    openHostFiles.push_back(&f);
+}
+
+size_t ReadHostFile(HostFile& f, void* buffer, size_t n) {
+    if (f.fd < 0) RunError(ErrNotOpenForReading);
+    size_t got = 0;
+    auto* out = static_cast<uint8_t*>(buffer);
+    while (got < n) {
+        ssize_t r = ::read(f.fd, out + got, n - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) RunError(DosErrorFromErrno(errno));
+        if (r == 0) break;
+        got += static_cast<size_t>(r);
+    }
+    return got;
+}
+
+void WriteHostFile(HostFile& f, const void* buffer, size_t n) {
+    if (f.fd < 0) RunError(ErrNotOpenForWriting);
+    int err = 0;
+    if (!WriteAll(f.fd, static_cast<const uint8_t*>(buffer), n, err)) RunError(WriteErrorCode(err));
+}
+
+void SeekHostFile(HostFile& f, int64_t position) {
+    if (f.fd < 0) RunError(ErrNotOpenForReading);
+    if (::lseek(f.fd, position, SEEK_SET) < 0) RunError(DosErrorFromErrno(errno));
+}
+
+int64_t HostFileSize(HostFile& f) {
+    struct stat st {};
+    if (f.fd < 0 || fstat(f.fd, &st) != 0) return -1;
+    return st.st_size;
+}
+
+void CloseHostFile(HostFile& f) {
+    if (f.fd < 0) return;
+    Unregister(openHostFiles, &f);
+    int fd = f.fd;
+    f.fd = -1;
+    if (::close(fd) != 0 && errno != EINTR) RunError(DosErrorFromErrno(errno));
+}
+
+void EraseFile(std::string_view dosName, int* error) {
+    if (error) *error = 0;
+    int pathError = 0;
+    std::string host = HostPath(dosName, &pathError);
+    if (pathError) return Fail(pathError, error);
+    if (::unlink(host.c_str()) != 0) Fail(DosErrorFromErrno(errno), error);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text files
+// ---------------------------------------------------------------------------------------------
+
+void CreateText(TextFile& t, std::string_view dosName, size_t bufferSize, int* error) {
+    if (error) *error = 0;
+    int err = 0;
+    OpenHostFile(t.file, dosName, OpenMode::Create, &err);
+    if (err) return Fail(err, error);
+    t.forWriting = true;
+    t.atCtrlZ = false;
+    t.buffer.assign(std::max<size_t>(bufferSize, 1), 0);
+    t.pos = t.filled = 0;
+    openTextFiles.push_back(&t);
+}
+
+void OpenTextForReading(TextFile& t, std::string_view dosName, size_t bufferSize, int* error) {
+    if (error) *error = 0;
+    int err = 0;
+    OpenHostFile(t.file, dosName, OpenMode::Read, &err);
+    if (err) return Fail(err, error);
+    t.forWriting = false;
+    t.atCtrlZ = false;
+    t.buffer.assign(std::max<size_t>(bufferSize, 1), 0);
+    t.pos = t.filled = 0;
+    openTextFiles.push_back(&t);
+}
+
+bool TextIsOpen(const TextFile& t) { return t.file.fd >= 0; }
+
+bool TextAtEnd(TextFile& t, int* error) {
+    if (error) *error = 0;
+    if (!TextIsOpen(t) || t.forWriting) {
+        Fail(ErrNotOpenForReading, error);
+        return true;
+    }
+    if (t.atCtrlZ) return true;
+    if (!FillText(t, error)) return true;
+    if (t.buffer[t.pos] == 0x1A) t.atCtrlZ = true;
+    return t.atCtrlZ;
+}
+
+std::string ReadTextLine(TextFile& t, size_t capacity, int* error) {
+    if (error) *error = 0;
+    std::string line;
+    if (!TextIsOpen(t) || t.forWriting) {
+        Fail(ErrNotOpenForReading, error);
+        return line;
+    }
+    while (!t.atCtrlZ && FillText(t, error)) {
+        const uint8_t* begin = t.buffer.data() + t.pos;
+        const uint8_t* end = t.buffer.data() + t.filled;
+        const uint8_t* stop = begin;
+        while (stop < end && *stop != '\r' && *stop != 0x1A) ++stop;
+        size_t room = capacity > line.size() ? capacity - line.size() : 0;
+        line.append(reinterpret_cast<const char*>(begin), std::min<size_t>(room, stop - begin));
+        t.pos += static_cast<size_t>(stop - begin);
+        if (stop == end) continue;
+        if (*stop == 0x1A) {
+            t.atCtrlZ = true;
+            break;
+        }
+        ++t.pos;   // the CR, and an LF right after it belongs to the line end
+        if (FillText(t, error) && t.buffer[t.pos] == '\n') ++t.pos;
+        break;
+    }
+    return line;
+}
+
+void WriteText(TextFile& t, std::string_view bytes) {
+    if (!TextIsOpen(t) || !t.forWriting) RunError(ErrNotOpenForWriting);
+    while (!bytes.empty()) {
+        size_t room = t.buffer.size() - t.filled;
+        size_t n = std::min(room, bytes.size());
+        std::memcpy(t.buffer.data() + t.filled, bytes.data(), n);
+        t.filled += n;
+        bytes.remove_prefix(n);
+        int code = 0;
+        if (t.filled == t.buffer.size() && !FlushText(t, code)) RunError(code);
+    }
+}
+
+void WriteTextLine(TextFile& t, std::string_view bytes) {
+    WriteText(t, bytes);
+    WriteText(t, "\r\n");
+}
+
+void CloseText(TextFile& t, int* error) {
+    if (error) *error = 0;
+    if (!TextIsOpen(t)) return Fail(ErrNotOpenForReading, error);
+    Unregister(openTextFiles, &t);
+    int code = 0;
+    bool flushed = FlushText(t, code);
+    int err = 0;
+    int fd = t.file.fd;
+    Unregister(openHostFiles, &t.file);
+    t.file.fd = -1;
+    if (::close(fd) != 0 && errno != EINTR) err = DosErrorFromErrno(errno);
+    if (!flushed) return Fail(code, error);
+    if (err) Fail(err, error);
+}
+
+void CloseAllOpenFiles() {
+    std::vector<TextFile*> texts;
+    texts.swap(openTextFiles);
+    for (TextFile* t : texts) {
+        int ignored = 0;
+        FlushText(*t, ignored);   // nothing already written is lost; a failure cannot be told
+        Unregister(openHostFiles, &t->file);
+        ::close(t->file.fd);
+        t->file.fd = -1;
+    }
+    std::vector<HostFile*> hosts;
+    hosts.swap(openHostFiles);
+    for (HostFile* f : hosts) {
+        ::close(f->fd);
+        f->fd = -1;
+    }
+}

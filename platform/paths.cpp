@@ -1,0 +1,177 @@
+// DOS names on the host. A name is an optional drive ("C:") and components separated by '\'
+// (or '/'). Drive X is the folder in TAVRILON_DRIVE_X; C: defaults to the home folder. A
+// leading '\' starts at the root of drive C:, a name without drive or separator is relative to
+// the current directory, and a name that begins with '/' is a host path.
+// Components are looked up exactly, then without regard to case (ASCII and MIK's Cyrillic
+// pairs), then by their 8.3 form, first match in sorted order.
+#include "platform/platform.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr size_t MaxFileName = 79;
+
+uint8_t FoldForNames(uint8_t c) {
+    if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 32);
+    if (c >= 0xA0 && c <= 0xBF) return static_cast<uint8_t>(c - 0x20);
+    return c;
+}
+
+std::string FoldName(std::string_view mik) {
+    std::string out(mik);
+    for (auto& c : out) c = static_cast<char>(FoldForNames(static_cast<uint8_t>(c)));
+    return out;
+}
+
+// The 8.3 form under which DOS would see a longer host name: first 8 name and 3 extension
+// characters, upper case.
+std::string ShortForm(const std::string& mikName) {
+    size_t dot = mikName.rfind('.');
+    std::string base = dot == std::string::npos || dot == 0 ? mikName : mikName.substr(0, dot);
+    std::string ext = dot == std::string::npos || dot == 0 ? "" : mikName.substr(dot + 1);
+    std::string s = FoldName(base.substr(0, 8));
+    if (!ext.empty()) s += "." + FoldName(ext.substr(0, 3));
+    return s;
+}
+
+bool IsDirectory(const std::string& hostPath) {
+    struct stat st {};
+    return stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const std::string& hostPath) {
+    struct stat st {};
+    return lstat(hostPath.c_str(), &st) == 0;
+}
+
+std::vector<std::string> SortedEntries(const std::string& hostDir) {
+    std::vector<std::string> names;
+    DIR* d = opendir(hostDir.empty() ? "." : hostDir.c_str());
+    if (!d) return names;
+    while (dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n != "." && n != "..") names.push_back(n);
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Join(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    if (dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}
+
+// The host name of one component in hostDir, or "" when nothing matches.
+std::string LookUpComponent(const std::string& hostDir, const std::string& mikComponent) {
+    std::string exact = MikToUtf8(mikComponent);
+    if (Exists(Join(hostDir, exact))) return exact;
+    std::vector<std::string> entries = SortedEntries(hostDir);
+    std::string folded = FoldName(mikComponent);
+    for (const auto& e : entries)
+        if (FoldName(Utf8ToMik(e)) == folded && MikToUtf8(Utf8ToMik(e)) == e) return e;
+    for (const auto& e : entries) {
+        std::string mik = Utf8ToMik(e);
+        if (MikToUtf8(mik) == e && ShortForm(mik) == folded) return e;
+    }
+    return "";
+}
+
+std::vector<std::string> SplitComponents(std::string_view rest) {
+    std::vector<std::string> parts;
+    std::string current;
+    for (char c : rest) {
+        if (c == '\\' || c == '/') {
+            if (!current.empty()) parts.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty()) parts.push_back(current);
+    return parts;
+}
+
+// The host folder of a drive letter, or "" when the drive does not exist.
+std::string DriveRoot(char letter) {
+    letter = static_cast<char>(FoldForNames(static_cast<uint8_t>(letter)));
+    std::string var = std::string("TAVRILON_DRIVE_") + letter;
+    if (const char* v = std::getenv(var.c_str()); v && *v) return v;
+    if (letter == 'C')
+        if (const char* home = std::getenv("HOME"); home && *home) return home;
+    return "";
+}
+
+bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}  // namespace
+
+std::string HostPath(std::string_view dosName, int* error) {
+    *error = 0;
+    if (dosName.size() > MaxFileName) dosName = dosName.substr(0, MaxFileName);
+    std::string base;   // host folder the components start from ("" = current directory)
+    std::string_view rest = dosName;
+    if (!dosName.empty() && dosName[0] == '/') {
+        // A host path: its components are found as they stand first, so only a name the
+        // programs upper-cased (the viewer does) needs the lookup without case.
+        base = "/";
+    } else if (rest.size() >= 2 && rest[1] == ':' && IsDriveLetter(rest[0])) {
+        base = DriveRoot(rest[0]);
+        if (base.empty()) {
+            *error = DosPathNotFound;
+            return "";
+        }
+        rest.remove_prefix(2);
+    } else if (!rest.empty() && rest[0] == '\\') {
+        base = DriveRoot('C');
+        if (base.empty()) {
+            *error = DosPathNotFound;
+            return "";
+        }
+    }
+    if (!base.empty() && !IsDirectory(base)) {
+        *error = DosPathNotFound;
+        return "";
+    }
+
+    std::vector<std::string> parts = SplitComponents(rest);
+    if (parts.empty()) return base.empty() ? "." : base;
+    std::string path = base;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const bool last = i + 1 == parts.size();
+        std::string host;
+        if (parts[i] == "." || parts[i] == "..") host = parts[i];
+        else host = LookUpComponent(path, parts[i]);
+        if (host.empty()) {
+            if (!last) {
+                *error = DosPathNotFound;
+                return "";
+            }
+            host = MikToUtf8(parts[i]);   // a file to be created gets the name as written
+        }
+        path = Join(path, host);
+        if (!last && !IsDirectory(path)) {
+            *error = DosPathNotFound;
+            return "";
+        }
+    }
+    return path;
+}
+
+std::string ProgramDirectory() {
+    char buffer[4096];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return ".";
+    std::string exe(buffer, static_cast<size_t>(n));
+    size_t slash = exe.rfind('/');
+    return slash == std::string::npos ? "." : exe.substr(0, slash == 0 ? 1 : slash);
+}

@@ -1,0 +1,74 @@
+// The run time's one way out. A failed check, a normal end, an explicit stop and a terminating
+// signal all take the same exit steps: the screen is presented once and the terminal restored,
+// every open file is flushed and closed, the printer closed; then the run-time error line (if
+// any) goes to standard output and the process ends with the code.
+#include "platform/platform.h"
+#include "platform/console_state.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+volatile std::sig_atomic_t pendingSignal = 0;
+bool leaving = false;
+
+void OnTerminatingSignal(int sig) { pendingSignal = sig; }
+
+// A 16-bit word from a file name, so each source file has a "segment" of its own.
+unsigned SegmentOf(const char* fileName) {
+    unsigned h = 2166136261u;
+    for (const char* p = fileName; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
+    return (h ^ (h >> 16)) & 0xFFFF;
+}
+
+void RunExitSteps() {
+    // A failure inside the exit steps (a flush that cannot write) must not start them again.
+    if (leaving) return;
+    leaving = true;
+    RestoreConsoleIfStarted();
+    CloseAllOpenFiles();
+    ClosePrinter();
+    leaving = false;
+}
+
+[[noreturn]] void Leave(int code, const std::string& message) {
+    RunExitSteps();
+    if (ScriptedConsoleActive()) throw ProgramEnded{code, message};
+    if (!message.empty()) {
+        std::fputs(message.c_str(), stdout);
+        std::fputs("\r\n", stdout);
+    }
+    std::fflush(stdout);
+    std::exit(code);
+}
+
+}  // namespace
+
+std::string RunErrorText(int code, std::source_location at) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.", code,
+                  SegmentOf(at.file_name()), static_cast<unsigned>(at.line() * 16 + at.column()) & 0xFFFF);
+    return text;
+}
+
+void RunError(int code, std::source_location at) { Leave(code, RunErrorText(code, at)); }
+
+void ExitProgram(int code) { Leave(code, ""); }
+
+void InstallSignalHandlers() {
+    struct sigaction action {};
+    action.sa_handler = OnTerminatingSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+void CheckPendingSignal() {
+    if (pendingSignal == 0) return;
+    int sig = pendingSignal;
+    pendingSignal = 0;
+    ExitProgram(128 + sig);
+}

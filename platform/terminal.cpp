@@ -1,0 +1,486 @@
+// The terminal console: the video memory drawn with ncursesw at the top-left corner of the
+// terminal, keys and mouse buttons read as PC codes, the PC speaker where the Linux console
+// has one. ncursesw owns every escape sequence, in both directions.
+#include "platform/terminal.h"
+
+#include <curses.h>
+#include <term.h>
+
+#include <linux/kd.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <langinfo.h>
+#include <thread>
+#include <vector>
+
+// ---------------------------------------------------------------------------------------------
+// Input
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int EscDelayMs = 25;        // ESC + letter within this is Alt-letter
+constexpr int Utf8GapMs = 25;         // the bytes of one character come together
+constexpr size_t MaxSequence = 32;    // an unknown escape sequence longer than this is not one
+
+int NextByte(int timeoutMs) {
+    wtimeout(stdscr, timeoutMs);
+    return wgetch(stdscr);
+}
+
+// The cursor keys in the terminal's normal mode. ncurses asks for keypad-transmit mode, where
+// they come as ESC O x, but a terminal (or a multiplexer in between) that ignores the request
+// sends these.
+constexpr struct { const char* sequence; int key; } normalModeKeys[] = {
+    {"\x1b[A", KEY_UP}, {"\x1b[B", KEY_DOWN}, {"\x1b[C", KEY_RIGHT}, {"\x1b[D", KEY_LEFT},
+    {"\x1b[H", KEY_HOME}, {"\x1b[F", KEY_END}, {"\x1bOH", KEY_HOME}, {"\x1bOF", KEY_END},
+};
+
+void Push(std::deque<uint16_t>& keys, int code) {
+    if (code >= 0) keys.push_back(static_cast<uint16_t>(code));
+}
+
+}  // namespace
+
+void TerminalInput::Start() {
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    // UTF-8 needs all eight bits: ncurses strips the eighth when the input looked 7-bit at
+    // start (always so for a pipe).
+    meta(stdscr, TRUE);
+    set_escdelay(EscDelayMs);
+    for (const auto& k : normalModeKeys)
+        if (key_defined(k.sequence) == 0) define_key(k.sequence, k.key);
+    mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON1_CLICKED | BUTTON3_PRESSED
+                  | BUTTON3_RELEASED | BUTTON3_CLICKED,
+              nullptr);
+    mouseinterval(0);   // presses and releases as they come, no click timing
+    buttonsDown = chordButtons = 0;
+}
+
+TerminalInput::Event TerminalInput::Read(int timeoutMs, std::deque<uint16_t>& keys) {
+    // Read byte by byte, not with wget_wch: after an invalid UTF-8 byte wget_wch drops every
+    // character that follows it in the same read, and waits for bytes that never come.
+    const int c = NextByte(timeoutMs);
+    if (c == ERR) return Event::Nothing;
+    if (c == KEY_RESIZE) return Event::Resize;
+    if (c == KEY_MOUSE) ReadMouse(keys);
+    else if (c >= KEY_MIN) Push(keys, PcKeyFromTerminal(static_cast<uint32_t>(c), true, false));
+    else if (c == 0x1B) ReadAfterEscape(keys);
+    else if (c >= 0x80) {
+        char32_t character;
+        if (ReadUtf8(c, character)) Push(keys, PcKeyFromTerminal(character, false, false));
+    } else {
+        Push(keys, PcKeyFromTerminal(static_cast<uint32_t>(c), false, false));
+    }
+    return Event::Input;
+}
+
+// ncurses has already waited EscDelayMs for a known key sequence, so whatever belongs to the
+// ESC is in its buffer by now.
+void TerminalInput::ReadAfterEscape(std::deque<uint16_t>& keys) {
+    const int c = NextByte(0);
+    if (c == ERR) {
+        keys.push_back(0x011B);
+        return;
+    }
+    if (c == '[' || c == 'O') {
+        // A sequence ncurses does not know (a key this terminal's entry lacks): dropped whole,
+        // so its bytes do not arrive as typed characters. ESC O alone is Alt-O.
+        if (!SkipSequence() && c == 'O') Push(keys, PcKeyFromTerminal('O', false, true));
+        return;
+    }
+    if (c < 0x80) {
+        const int alt = PcKeyFromTerminal(static_cast<uint32_t>(c), false, true);
+        if (alt >= 0) {
+            keys.push_back(static_cast<uint16_t>(alt));
+            return;
+        }
+    }
+    // Esc, then a key of its own that came quickly after it.
+    keys.push_back(0x011B);
+    ungetch(c);
+}
+
+// The rest of a CSI or SS3 sequence: parameter and intermediate bytes, then one final byte.
+// Returns false when nothing followed the introducer.
+bool TerminalInput::SkipSequence() {
+    for (size_t n = 0; n < MaxSequence; ++n) {
+        const int c = NextByte(0);
+        if (c == ERR) return n > 0;
+        if (c >= 0x40 && c <= 0x7E) return true;
+        if (c < 0x20 || c > 0x3F) {   // not part of a sequence: a key of its own
+            ungetch(c);
+            return true;
+        }
+    }
+    return true;
+}
+
+bool TerminalInput::ReadUtf8(int lead, char32_t& character) {
+    int extra;
+    char32_t smallest;
+    if (lead >= 0xC2 && lead <= 0xDF) { extra = 1; character = lead & 0x1F; smallest = 0x80; }
+    else if (lead >= 0xE0 && lead <= 0xEF) { extra = 2; character = lead & 0x0F; smallest = 0x800; }
+    else if (lead >= 0xF0 && lead <= 0xF4) { extra = 3; character = lead & 0x07; smallest = 0x10000; }
+    else return false;   // a stray continuation byte or no UTF-8 at all
+    for (int k = 0; k < extra; ++k) {
+        const int c = NextByte(Utf8GapMs);
+        if (c == ERR) return false;
+        if (c >= KEY_MIN || (c & 0xC0) != 0x80) {   // the character was cut short
+            ungetch(c);
+            return false;
+        }
+        character = (character << 6) | static_cast<char32_t>(c & 0x3F);
+    }
+    return character >= smallest && character <= 0x10FFFF
+           && !(character >= 0xD800 && character <= 0xDFFF);
+}
+
+void TerminalInput::ReadMouse(std::deque<uint16_t>& keys) {
+    // Reports that came close together arrive as one KEY_MOUSE, and getmouse hands them out
+    // newest first.
+    std::vector<mmask_t> reports;
+    MEVENT event;
+    while (getmouse(&event) == OK) reports.push_back(event.bstate);
+    for (auto s = reports.rbegin(); s != reports.rend(); ++s) TakeMouseReport(*s, keys);
+}
+
+void TerminalInput::TakeMouseReport(uint32_t s, std::deque<uint16_t>& keys) {
+    if (s & (BUTTON1_PRESSED | BUTTON1_CLICKED)) chordButtons |= 1;
+    if (s & (BUTTON3_PRESSED | BUTTON3_CLICKED)) chordButtons |= 2;
+    if (s & BUTTON1_PRESSED) buttonsDown |= 1;
+    if (s & BUTTON3_PRESSED) buttonsDown |= 2;
+    if (s & BUTTON1_RELEASED) buttonsDown &= ~1u;
+    if (s & BUTTON3_RELEASED) buttonsDown &= ~2u;
+    if (chordButtons == 0 || buttonsDown != 0) return;
+    constexpr uint16_t codes[4] = {0, ButtonLeft, ButtonRight, ButtonBoth};
+    keys.push_back(codes[chordButtons]);
+    chordButtons = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The console
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint64_t PresentEveryMs = 50;
+constexpr int PollStepMs = 50;            // a signal or Ctrl-Break is noticed within this
+constexpr uint64_t SoundBurstGapMs = 200; // tones closer than this are one sound
+
+// How a PC attribute looks on this terminal.
+struct Look {
+    attr_t attr = A_NORMAL;
+    short pair = 0;
+};
+
+// PC colour order (blue 1, green 2, red 4) to the terminal's (red 1, green 2, blue 4).
+short CursesColour(int pc) {
+    constexpr short base[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                               COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+    return static_cast<short>(base[pc & 7] + (pc & 8));
+}
+
+bool LocaleIsUtf8() {
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+void UseUtf8Locale() {
+    if (std::setlocale(LC_CTYPE, "") && LocaleIsUtf8()) return;
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+bool CanAddressCursor() {
+    const char* cup = tigetstr("cup");
+    return cup != nullptr && cup != reinterpret_cast<char*>(-1);
+}
+
+SCREEN* OpenTerminal(const char* type) {
+    SCREEN* screen = newterm(type, stdout, stdin);
+    if (!screen) return nullptr;
+    set_term(screen);
+    if (CanAddressCursor()) return screen;
+    endwin();
+    delscreen(screen);
+    return nullptr;
+}
+
+// Echo and line editing back on even if the shell's own modes lacked them at start.
+void EnsureCookedTerminal() {
+    termios modes;
+    if (tcgetattr(STDIN_FILENO, &modes) != 0) return;
+    const termios before = modes;
+    modes.c_lflag |= ECHO | ICANON | ISIG | IEXTEN;
+    modes.c_iflag |= ICRNL;
+    modes.c_oflag |= OPOST | ONLCR;
+    if (std::memcmp(&modes, &before, sizeof modes) != 0) tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
+}
+
+// Standard input that can never bring a key again (a closed terminal, /dev/null, a file read
+// to its end). Asked only after a wait that ended early with nothing read.
+bool InputClosed() {
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0) return false;
+    if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return true;
+    unsigned char byte;
+    const ssize_t n = read(STDIN_FILENO, &byte, 1);
+    if (n == 1) ungetch(byte);   // a byte after all: ncurses reads it next
+    return n == 0;
+}
+
+class TerminalConsole final : public Console {
+public:
+    explicit TerminalConsole(SCREEN* s);
+    ~TerminalConsole() override;
+    TerminalConsole(const TerminalConsole&) = delete;
+    TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+    void Present() override;
+    void PresentIfDue() override;
+    bool InputWaiting() override;
+    uint16_t ReadInput() override;
+    bool ButtonHeld() override;
+    bool MousePresent() override { return has_mouse(); }
+    void DelayMs(int ms) override;
+    uint64_t NowMs() override;
+    void Bell() override;
+    void SoundOn(int hertz) override;
+    void SoundOff() override;
+    void Restore() override;
+
+private:
+    void SetUpColours();
+    void DrawRow(int row);
+    void DrawCursor();
+    void DrawEnlargeRequest();
+    void ForgetShown() { shownValid.fill(false); }
+    // Reads input for at most timeoutMs; returns false when the wait ended with nothing read.
+    bool Pump(int timeoutMs);
+    void PumpWaiting();
+
+    SCREEN* screen;
+    bool active = true;   // between the start (or a later Present) and Restore
+    bool inputClosed = false;
+    TerminalInput input;
+    std::deque<uint16_t> keys;   // typed ahead of the program
+    std::array<Look, 256> looks{};
+    ScreenCells shown{};         // what the terminal was last given, row by row
+    std::array<bool, ScreenRows> shownValid{};
+    uint64_t lastPresentMs = 0;
+    bool speakerOn = false;
+    bool soundEver = false;
+    uint64_t lastSoundMs = 0;
+};
+
+TerminalConsole::TerminalConsole(SCREEN* s) : screen(s) {
+    input.Start();
+    SetUpColours();
+    werase(stdscr);
+}
+
+TerminalConsole::~TerminalConsole() {
+    Restore();
+    delscreen(screen);
+}
+
+void TerminalConsole::SetUpColours() {
+    // Attribute bits: background x 16 + foreground, 0x80 blink; the background has 8 colours.
+    const bool colour = has_colors() && start_color() == OK;
+    const bool sixteen = colour && COLORS >= 16 && COLOR_PAIRS > 8 * 16;
+    const bool eight = colour && !sixteen && COLORS >= 8 && COLOR_PAIRS >= 8 * 8;
+    for (int a = 0; a < 256; ++a) {
+        const int fg = a & 0x0F, bg = (a >> 4) & 7;
+        Look& look = looks[a];
+        if (a & 0x80) look.attr |= A_BLINK;
+        if (sixteen) {
+            look.pair = static_cast<short>(1 + bg * 16 + fg);
+        } else if (eight) {
+            // Pair 0 is the terminal's light grey on black, PC attribute 0x07: it needs no pair.
+            look.pair = static_cast<short>(bg * 8 + ((fg & 7) ^ 7));
+            if (fg & 8) look.attr |= A_BOLD;
+        } else {
+            if (fg & 8) look.attr |= A_BOLD;
+            if (bg != 0) look.attr |= A_REVERSE;
+        }
+        if (look.pair != 0) init_pair(look.pair, CursesColour(sixteen ? fg : fg & 7), CursesColour(bg));
+    }
+}
+
+void TerminalConsole::DrawRow(int row) {
+    std::array<cchar_t, ScreenCols> cells;
+    for (int col = 0; col < ScreenCols; ++col) {
+        const Cell& cell = Screen[row][col];
+        const wchar_t glyph[2] = {static_cast<wchar_t>(MikToUnicode(cell.ch)), L'\0'};
+        const Look& look = looks[cell.attr];
+        setcchar(&cells[col], glyph, look.attr, look.pair, nullptr);
+    }
+    mvwadd_wchnstr(stdscr, row, 0, cells.data(), ScreenCols);
+    shown[row] = Screen[row];
+    shownValid[row] = true;
+}
+
+void TerminalConsole::DrawCursor() {
+    constexpr int visibility[] = {1, 2, 0};   // Normal, Block, Hidden
+    curs_set(visibility[static_cast<int>(Cursor.shape)]);
+    const int row = std::clamp(Cursor.row, 1, ScreenRows) - 1;
+    const int col = std::clamp(Cursor.col, 1, ScreenCols) - 1;
+    wmove(stdscr, row, col);
+}
+
+void TerminalConsole::DrawEnlargeRequest() {
+    wchar_t text[96];
+    std::swprintf(text, sizeof text / sizeof text[0],
+                  L"Увеличете прозореца до поне %d x %d (сега %d x %d)", ScreenCols, ScreenRows,
+                  COLS, LINES);
+    werase(stdscr);
+    mvwaddnwstr(stdscr, 0, 0, text, COLS);
+    curs_set(0);
+    ForgetShown();
+}
+
+void TerminalConsole::Present() {
+    active = true;   // after Restore, a refresh takes the terminal back
+    if (LINES < ScreenRows || COLS < ScreenCols) {
+        DrawEnlargeRequest();
+    } else {
+        for (int row = 0; row < ScreenRows; ++row)
+            if (!shownValid[row] || Screen[row] != shown[row]) DrawRow(row);
+        DrawCursor();
+    }
+    wrefresh(stdscr);
+    lastPresentMs = NowMs();
+}
+
+void TerminalConsole::PresentIfDue() {
+    CheckPendingSignal();
+    if (NowMs() - lastPresentMs < PresentEveryMs) return;
+    PumpWaiting();   // notices Ctrl-Break during long work
+    Present();
+}
+
+bool TerminalConsole::Pump(int timeoutMs) {
+    if (inputClosed) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+        CheckPendingSignal();
+        return false;
+    }
+    const uint64_t start = NowMs();
+    const size_t before = keys.size();
+    const TerminalInput::Event event = input.Read(timeoutMs, keys);
+    if (event == TerminalInput::Event::Resize) {
+        werase(stdscr);
+        ForgetShown();
+        Present();
+    }
+    if (BreakCheckOn())
+        for (size_t k = before; k < keys.size(); ++k)
+            if (keys[k] == KeyBreak) ExitProgram(255);
+    CheckPendingSignal();
+    if (event != TerminalInput::Event::Nothing) return true;
+    if (timeoutMs > 0 && NowMs() - start < static_cast<uint64_t>(timeoutMs) / 2 && InputClosed())
+        inputClosed = true;
+    return false;
+}
+
+void TerminalConsole::PumpWaiting() {
+    while (!inputClosed && Pump(0)) {
+    }
+}
+
+bool TerminalConsole::InputWaiting() {
+    PresentIfDue();
+    PumpWaiting();
+    return !keys.empty();
+}
+
+uint16_t TerminalConsole::ReadInput() {
+    Present();
+    while (keys.empty()) {
+        // Nothing can come any more: the same end as a terminal that hangs up.
+        if (inputClosed) ExitProgram(128 + SIGHUP);
+        Pump(PollStepMs);
+    }
+    const uint16_t code = keys.front();
+    keys.pop_front();
+    return code;
+}
+
+bool TerminalConsole::ButtonHeld() {
+    PumpWaiting();
+    return input.ButtonDown();
+}
+
+void TerminalConsole::DelayMs(int ms) {
+    Present();
+    const uint64_t end = NowMs() + static_cast<uint64_t>(std::max(ms, 0));
+    for (uint64_t now = NowMs(); now < end; now = NowMs())
+        Pump(static_cast<int>(std::min<uint64_t>(end - now, PollStepMs)));
+    CheckPendingSignal();
+}
+
+uint64_t TerminalConsole::NowMs() {
+    using namespace std::chrono;
+    return static_cast<uint64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void TerminalConsole::Bell() {
+    std::fputc('\a', stdout);
+    std::fflush(stdout);
+}
+
+void TerminalConsole::SoundOn(int hertz) {
+    // KIOCSOUND takes the timer's divisor of its 1193180 Hz clock.
+    if (hertz > 0 && ioctl(STDOUT_FILENO, KIOCSOUND, 1193180 / hertz) == 0) {
+        speakerOn = true;
+    } else if (!soundEver || NowMs() - lastSoundMs > SoundBurstGapMs) {
+        Bell();   // one bell for a whole run of tones, such as an alarm
+    }
+    soundEver = true;
+    lastSoundMs = NowMs();
+}
+
+void TerminalConsole::SoundOff() {
+    if (speakerOn) ioctl(STDOUT_FILENO, KIOCSOUND, 0);
+    speakerOn = false;
+    lastSoundMs = NowMs();
+}
+
+void TerminalConsole::Restore() {
+    if (!active) return;
+    SoundOff();
+    Present();
+    endwin();   // leaves the alternate screen, shows the cursor, puts back the shell's modes
+    active = false;
+    EnsureCookedTerminal();
+}
+
+}  // namespace
+
+std::unique_ptr<Console> MakeTerminalConsole() {
+    UseUtf8Locale();
+    const char* type = std::getenv("TERM");
+    SCREEN* screen = type && *type ? OpenTerminal(type) : nullptr;
+    if (!screen) screen = OpenTerminal("xterm");
+    if (!screen) {
+        std::fprintf(stderr, "No terminal description for TERM=%s\n", type ? type : "");
+        RunError(ErrDeviceNotReady);
+    }
+    return std::make_unique<TerminalConsole>(screen);
+}

@@ -1,0 +1,46 @@
+// terminal.h - the real terminal behind ActiveConsole (inside platform/ only): an ncursesw
+// console that shows the video memory and reads the keyboard and the mouse in PC codes.
+//
+// Its input half works on whichever curses SCREEN is current, so tests can feed raw terminal
+// bytes through a pipe into a SCREEN of their own and read back exactly what a program gets.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+// The terminal console, on standard input and output. TERM names the terminal; when it is
+// unset, unknown to terminfo or cannot move the cursor, "xterm" is used instead; when not even
+// that can be set up, the run ends with run-time error 152 (device not ready). The locale's
+// character set is used when it is UTF-8, otherwise C.UTF-8: the screen is drawn in Unicode.
+std::unique_ptr<Console> MakeTerminalConsole();
+
+// Keys, mouse buttons and resizes from the current curses terminal, as PC codes.
+class TerminalInput {
+public:
+    // Puts the current terminal's input in the modes the programs need: raw (Ctrl-C, Ctrl-S,
+    // Ctrl-Q and Ctrl-Z are keys), no echo, CR kept, function keys decoded, 8-bit input, a short
+    // ESC delay so that ESC + letter is Alt-letter, mouse button reports.
+    void Start();
+
+    enum class Event { Nothing, Input, Resize };
+    // Reads one key (or one mouse report) from the terminal, waiting at most `timeoutMs` for it
+    // (-1: until it comes), and appends its PC codes to `keys`: none for input to ignore, two
+    // for an Esc that turned out not to start an Alt key. Ctrl-\ is appended as KeyBreak.
+    Event Read(int timeoutMs, std::deque<uint16_t>& keys);
+    // A mouse button is down now, as far as the terminal has told.
+    bool ButtonDown() const { return buttonsDown != 0; }
+
+private:
+    void ReadAfterEscape(std::deque<uint16_t>& keys);
+    bool SkipSequence();
+    bool ReadUtf8(int lead, char32_t& character);
+    void ReadMouse(std::deque<uint16_t>& keys);
+    void TakeMouseReport(uint32_t report, std::deque<uint16_t>& keys);
+
+    // Buttons are delivered when the last of them is let go, so that pressing both (which
+    // the terminal reports one after the other) gives ButtonBoth and not a single button first.
+    unsigned buttonsDown = 0, chordButtons = 0;
+};

@@ -1,0 +1,74 @@
+// files.cpp - the existence test, the search along PATH and the size of an open file.
+#include "screen/screen.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace {
+
+// A name with a drive or from a root names one place; only other names are looked for in
+// the program's directory and along PATH.
+bool NamesOnePlace(std::string_view name) {
+    return (name.size() >= 2 && name[1] == ':') || (!name.empty() && (name[0] == '\\' || name[0] == '/'));
+}
+
+// A host directory and a DOS name as one DOS name: the host part as MIK, '/' between
+// components.
+std::string InHostDirectory(const std::string& hostDir, std::string_view name) {
+    std::string joined = Utf8ToMik(hostDir);
+    if (joined.empty() || joined.back() != '/') joined += '/';
+    for (char c : name) joined += c == '\\' ? '/' : c;
+    return joined;
+}
+
+std::vector<std::string> PathDirectories() {
+    std::vector<std::string> dirs;
+    const char* path = std::getenv("PATH");
+    if (path == nullptr) return dirs;
+    const std::string_view all(path);
+    size_t start = 0;
+    while (start <= all.size()) {
+        const size_t end = std::min(all.find(':', start), all.size());
+        // An empty element means the current directory, which the name itself has covered.
+        if (end > start) dirs.emplace_back(all.substr(start, end - start));
+        start = end + 1;
+    }
+    return dirs;
+}
+
+}  // namespace
+
+bool FileExists(std::string_view name) {
+    if (name.empty()) return false;
+    HostFile f;
+    int error = 0;
+    OpenHostFile(f, name, OpenMode::ReadWrite, &error);
+    if (error != 0) return false;
+    CloseHostFile(f);
+    return true;
+}
+
+bool FindOnPath(std::string_view name, std::string& found) {
+    const std::string wanted(name);   // `found` may be the very string `name` views
+    if (FileExists(wanted)) {
+        found = wanted;
+        return true;
+    }
+    if (wanted.empty() || NamesOnePlace(wanted)) return false;
+    std::vector<std::string> dirs = PathDirectories();
+    dirs.insert(dirs.begin(), ProgramDirectory());
+    for (const std::string& dir : dirs) {
+        std::string candidate = InHostDirectory(dir, wanted);
+        if (FileExists(candidate)) {
+            found = std::move(candidate);
+            return true;
+        }
+    }
+    return false;
+}
+
+long OpenFileSize(HostFile& f) {
+    struct stat st {};
+    if (f.fd < 0 || fstat(f.fd, &st) != 0) return -1;
+    return static_cast<long>(st.st_size);
+}

@@ -1,0 +1,242 @@
+// swap_array.cpp - the disk-backed array. Elements live in fixed-size pages; at most as many
+// pages as the memory budget holds stay in memory (frames), the others live in the swap file.
+// A clock sweep picks the frame to give up; a changed page is written back before its frame is
+// reused. Pages that were never written out read as zeros without touching the file. With the
+// page in memory an element costs one lookup and one copy: no system call.
+#include "screen/screen.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t LargestPage = 64u << 10;   // fits the L2 cache, one pread per page
+constexpr int ErrInvalidRelease = 204;
+constexpr int ErrDiskWrite = 101;
+
+size_t swapBudget = DefaultSwapBudget;
+int arrayError = 0;
+
+struct Frame {
+    std::unique_ptr<uint8_t[]> bytes;
+    int32_t page = -1;
+    bool dirty = false;
+    bool used = false;   // the clock's second chance
+};
+
+}  // namespace
+
+struct SwapArrayData {
+    uint32_t rows = 0, cols = 0, elementSize = 0;
+    uint32_t elementsPerPage = 0;
+    size_t pageBytes = 0;
+    std::string swapName;
+    HostFile file;
+    std::vector<int32_t> frameOfPage;   // -1: not in memory
+    std::vector<bool> onDisk;           // written to the swap file at least once
+    std::vector<Frame> frames;          // grows up to frameLimit
+    size_t frameLimit = 1;
+    size_t hand = 0;
+    int32_t lastPage = -1;              // the page of the last access, and its frame
+    size_t lastFrame = 0;
+};
+
+namespace {
+
+bool WritePage(SwapArrayData& a, const Frame& f) {
+    const off_t at = static_cast<off_t>(f.page) * static_cast<off_t>(a.pageBytes);
+    size_t done = 0;
+    while (done < a.pageBytes) {
+        ssize_t n = ::pwrite(a.file.fd, f.bytes.get() + done, a.pageBytes - done, at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            arrayError = n < 0 && errno != ENOSPC ? DosErrorFromErrno(errno) : ErrDiskWrite;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool ReadPage(SwapArrayData& a, int32_t page, uint8_t* into) {
+    const off_t at = static_cast<off_t>(page) * static_cast<off_t>(a.pageBytes);
+    size_t done = 0;
+    while (done < a.pageBytes) {
+        ssize_t n = ::pread(a.file.fd, into + done, a.pageBytes - done, at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            arrayError = DosErrorFromErrno(errno);
+            return false;
+        }
+        if (n == 0) {   // the file lost a page it was given
+            arrayError = ErrReadPastEnd;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A frame for a page that is not in memory: a new one while the budget allows, else the
+// clock's victim, written back first when it changed. Returns false (error kept) when the
+// victim cannot be written or memory is short; nothing is lost then.
+bool TakeFrame(SwapArrayData& a, size_t& frame) {
+    if (a.frames.size() < a.frameLimit) {
+        Frame f;
+        f.bytes.reset(new (std::nothrow) uint8_t[a.pageBytes]);
+        if (f.bytes) {
+            a.frames.push_back(std::move(f));
+            frame = a.frames.size() - 1;
+            return true;
+        }
+        if (a.frames.empty()) {
+            arrayError = ErrOutOfMemory;
+            return false;
+        }
+        a.frameLimit = a.frames.size();   // the heap is shorter than the budget said
+    }
+    while (a.frames[a.hand].used) {
+        a.frames[a.hand].used = false;
+        a.hand = (a.hand + 1) % a.frames.size();
+    }
+    frame = a.hand;
+    a.hand = (a.hand + 1) % a.frames.size();
+    Frame& victim = a.frames[frame];
+    if (victim.page < 0) return true;   // left empty by a page that could not be read
+    if (victim.dirty) {
+        if (!WritePage(a, victim)) return false;
+        a.onDisk[static_cast<size_t>(victim.page)] = true;
+        victim.dirty = false;
+    }
+    a.frameOfPage[static_cast<size_t>(victim.page)] = -1;
+    victim.page = -1;
+    return true;
+}
+
+// The frame holding `page`, brought in from the swap file when needed.
+bool PageFrame(SwapArrayData& a, int32_t page, size_t& frame) {
+    if (page == a.lastPage) {
+        frame = a.lastFrame;
+    } else if (a.frameOfPage[static_cast<size_t>(page)] >= 0) {
+        frame = static_cast<size_t>(a.frameOfPage[static_cast<size_t>(page)]);
+    } else {
+        a.lastPage = -1;   // the frame taken may be the one it names
+        if (!TakeFrame(a, frame)) return false;
+        Frame& f = a.frames[frame];
+        if (a.onDisk[static_cast<size_t>(page)]) {
+            if (!ReadPage(a, page, f.bytes.get())) return false;
+        } else {
+            std::memset(f.bytes.get(), 0, a.pageBytes);
+        }
+        f.page = page;
+        a.frameOfPage[static_cast<size_t>(page)] = static_cast<int32_t>(frame);
+    }
+    a.frames[frame].used = true;
+    a.lastPage = page;
+    a.lastFrame = frame;
+    return true;
+}
+
+// Where element (row, col) lies in memory, or nullptr with the error kept.
+uint8_t* ElementAt(SwapArray a, uint32_t row, uint32_t col, bool forWriting) {
+    if (a == nullptr) {
+        arrayError = forWriting ? ErrNotOpenForWriting : ErrNotOpenForReading;
+        return nullptr;
+    }
+    if (row >= a->rows || col >= a->cols) {
+        arrayError = ErrRangeCheck;
+        return nullptr;
+    }
+    const uint64_t index = static_cast<uint64_t>(row) * a->cols + col;
+    const auto page = static_cast<int32_t>(index / a->elementsPerPage);
+    size_t frame = 0;
+    if (!PageFrame(*a, page, frame)) return nullptr;
+    if (forWriting) a->frames[frame].dirty = true;
+    return a->frames[frame].bytes.get() + (index % a->elementsPerPage) * a->elementSize;
+}
+
+// Creates the swap file (replacing one of that name) and opens it for paging.
+bool OpenSwapFile(SwapArrayData& a) {
+    int err = 0;
+    OpenHostFile(a.file, a.swapName, OpenMode::Create, &err);
+    if (err == 0) {
+        CloseHostFile(a.file);   // created write-only; paging reads it back too
+        OpenHostFile(a.file, a.swapName, OpenMode::ReadWrite, &err);
+    }
+    arrayError = err;
+    return err == 0;
+}
+
+}  // namespace
+
+void SetSwapBudget(size_t bytes) { swapBudget = bytes; }
+size_t SwapBudget() { return swapBudget; }
+
+void CreateSwapArray(SwapArray& a, uint32_t rows, uint32_t cols, uint32_t elementSize,
+                     std::string_view swapFileName, size_t memoryBudget) {
+    a = nullptr;
+    if (rows == 0 || cols == 0 || elementSize == 0) {
+        arrayError = ErrRangeCheck;
+        return;
+    }
+    auto made = std::unique_ptr<SwapArrayData>(new (std::nothrow) SwapArrayData);
+    if (!made) {
+        arrayError = ErrOutOfMemory;
+        return;
+    }
+    SwapArrayData& s = *made;
+    s.rows = rows;
+    s.cols = cols;
+    s.elementSize = elementSize;
+    // A page is at most a quarter of the budget, so even a small budget keeps a few pages.
+    const size_t pageTarget = std::min(LargestPage, std::max<size_t>(memoryBudget / 4, elementSize));
+    s.elementsPerPage = static_cast<uint32_t>(std::max<size_t>(pageTarget / elementSize, 1));
+    s.pageBytes = static_cast<size_t>(s.elementsPerPage) * elementSize;
+    const uint64_t elements = static_cast<uint64_t>(rows) * cols;
+    const auto pageCount = static_cast<size_t>((elements + s.elementsPerPage - 1) / s.elementsPerPage);
+    s.frameLimit = std::clamp<size_t>(memoryBudget / s.pageBytes, 1, pageCount);
+    s.swapName = std::string(swapFileName);
+    try {
+        s.frameOfPage.assign(pageCount, -1);
+        s.onDisk.assign(pageCount, false);
+        s.frames.reserve(s.frameLimit);
+    } catch (const std::bad_alloc&) {
+        arrayError = ErrOutOfMemory;
+        return;
+    }
+    if (!OpenSwapFile(s)) return;
+    a = made.release();
+}
+
+void GetElement(SwapArray a, uint32_t row, uint32_t col, void* element) {
+    if (const uint8_t* at = ElementAt(a, row, col, false)) std::memcpy(element, at, a->elementSize);
+}
+
+void PutElement(SwapArray a, uint32_t row, uint32_t col, const void* element) {
+    if (uint8_t* at = ElementAt(a, row, col, true)) std::memcpy(at, element, a->elementSize);
+}
+
+void DisposeSwapArray(SwapArray& a, bool eraseFile) {
+    if (a == nullptr) {
+        arrayError = ErrInvalidRelease;
+        return;
+    }
+    CloseHostFile(a->file);   // nothing to do when the exit steps closed it already
+    if (eraseFile) {
+        int err = 0;
+        EraseFile(a->swapName, &err);
+        if (err) arrayError = err;
+    }
+    delete a;
+    a = nullptr;
+}
+
+int TakeArrayError() {
+    const int e = arrayError;
+    arrayError = 0;
+    return e;
+}

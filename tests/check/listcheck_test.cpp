@@ -1,0 +1,156 @@
+// listcheck from start to end on the scripted console: the list, the protocol, the report,
+// the screen of each person and the viewer at the end.
+#include "check/check.h"
+#include "screen/screen.h"
+#include "tests/check/register_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ListCheckTest : public testing::Test {
+protected:
+    TempWorld world;
+    SmallRegister reg;
+    void SetUp() override {
+        ResetRunState();
+        reg.Write(world);
+    }
+    void TearDown() override { ResetRunState(); }
+    std::string Protocol() const { return ReadFileBytes(world.Path("home/REG/MAIN/prot_soc.txt")); }
+    void WriteList(const std::string& mikBytes) const { WriteFileBytes(world.Path("home/REG/MAIN/SOC.txt"), mikBytes); }
+    ProgramEnded Run() {
+        return RunInProcess([] { RunListCheck(); });
+    }
+};
+
+// The screen during the pause after person n (from 1).
+const ScreenCells& ShotOfPause(const ScriptedConsole& console, size_t person) {
+    return console.ScreenAtDelay(person - 1);
+}
+
+TEST_F(ListCheckTest, ChecksEveryPersonAndShowsTheReport) {
+    WriteList("7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n" + "1111111111" + M("НЯМА ТАКЪВ") + "\r\n");
+    ScriptedConsole console("<Enter><Enter><Esc>");
+    ProgramEnded ended = Run();
+    EXPECT_EQ(ended.exitCode, 0);
+    EXPECT_EQ(ended.message, "");
+    EXPECT_EQ(console.KeysLeft(), 0u);
+
+    EXPECT_EQ(Protocol(), "7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n" + "1111111111" +
+                              PadRight(M("НЯМА ТАКЪВ"), 50) + M("липсват данни") + "\r\n");
+    EXPECT_EQ(ReadFileBytes("tavrilon.txt"), MainHit("ПЕТРОВА МАРИЯ", "7001011234", "F001") +
+                                                NotaryHit("ИВАНОВ ИВАН", "7001011234", "N001"));
+    EXPECT_EQ(ReadFileBytes("CONFIG"), "C:\\REG\\AREAS\\P00001_B\r\nC:\\REG\\AREAS\\P00002_B\r\n");
+    EXPECT_EQ(console.Delays(), (std::vector<int>{2000, 2000}));
+
+    const ScreenCells& first = ShotOfPause(console, 1);
+    EXPECT_EQ(ScreenText(first, 11, 54, 56), "1/2");
+    EXPECT_EQ(ScreenAttr(first, 11, 54), 0x18);
+    EXPECT_EQ(ScreenText(first, 12, 20, 59), std::string(40, ' ')) << "the status line is cleared";
+    EXPECT_EQ(ScreenText(first, 13, 20, 59), "      Проверява се ЕГН 7001011234       ");
+    EXPECT_EQ(ScreenAttr(first, 13, 20), 0x70);
+    EXPECT_EQ(ScreenText(first, 14, 20, 59), "             ПЕТРОВА МАРИЯ              ");
+    EXPECT_EQ(ScreenAttr(first, 14, 20), 0x17);
+    EXPECT_EQ(ScreenText(first, 23, 20, 59), "      НАМЕРЕН Е НОМЕР  7001011234       ");
+    EXPECT_EQ(ScreenAttr(first, 23, 20), 0xAF);
+
+    const ScreenCells& second = ShotOfPause(console, 2);
+    EXPECT_EQ(ScreenText(second, 11, 54, 56), "2/2");
+    EXPECT_EQ(ScreenText(second, 23, 20, 59), "     НЕ е намерен номер  1111111111     ");
+    EXPECT_EQ(ScreenAttr(second, 23, 20), 0xCF);
+
+    // The viewer shows the report, then the screen is left empty, white on blue.
+    bool sawViewer = false;
+    for (const auto& shot : console.Shots())
+        if (ScreenText(shot.cells, 2, 2, 21) == "ПЕТРОВА МАРИЯ       ") sawViewer = true;
+    EXPECT_TRUE(sawViewer);
+    const auto& last = console.Shots().back();
+    for (int row = 1; row <= ScreenRows; ++row) {
+        EXPECT_EQ(TrimBlanks(ScreenText(last.cells, row)), "") << row;
+        EXPECT_EQ(ScreenAttr(last.cells, row, 40), 0x1F) << row;
+    }
+    EXPECT_EQ(last.cursor.shape, CursorShape::Normal);
+    EXPECT_FALSE(HostFileExists("BROWSER.SWP"));
+}
+
+TEST_F(ListCheckTest, ListFileEdgeCases) {
+    const std::string all = MainHit("ПЕТРОВА МАРИЯ", "7001011234", "F001") +
+                            MainHit("ГЕОРГИЕВ ГЕОРГИ", "6505051234", "F003") +
+                            NotaryHit("ИВАНОВ ИВАН", "7001011234", "N001") +
+                            AreaHit("ГЕОРГИЕВ ГЕОРГИ", "6505051234", "ЯМБОЛ") +
+                            AreaHit("ПЕТРОВ ГЕОРГИ", "9912319999", "СЛИВЕН");
+    const std::string longName = "ДЪЛГОИМЕДЪЛГОИМЕДЪЛГОИМЕДЪЛГОИМЕДЪЛГОИМЕДЪЛГОИМЕДЪЛГОИМЕ";   // 56
+    const struct { const char* name; std::string list; std::string protocol; std::string report; int persons; } cases[] = {
+        {"an empty list", "", "", "", 0},
+        {"an empty line is a person matching every live record", "\r\n", "\r\n", all, 1},
+        {"a short EGN with blanks is a prefix", "65050     " + M("Г") + "\r\n", "65050     " + M("Г") + "\r\n",
+         MainHit("ГЕОРГИЕВ ГЕОРГИ", "6505051234", "F003") + AreaHit("ГЕОРГИЕВ ГЕОРГИ", "6505051234", "ЯМБОЛ"), 1},
+        {"Ctrl-Z ends the list", "1111111111X\r\n\x1A" "7001011234Y\r\n",
+         "1111111111" + PadRight("X", 50) + M("липсват данни") + "\r\n", "", 1},
+        {"lines ending in LF alone are one line", "1111111111A\n2222222222B\n",
+         "1111111111" + PadRight("A\n2222222222B\n", 50) + M("липсват данни") + "\r\n", "", 1},
+        {"a name over 50 characters is cut", "1111111111" + M(longName) + "\r\n",
+         "1111111111" + M(longName).substr(0, 50) + M("липсват данни") + "\r\n", "", 1},
+        {"the same person twice", "9912319999A\r\n9912319999A\r\n", "9912319999A\r\n9912319999A\r\n",
+         AreaHit("ПЕТРОВ ГЕОРГИ", "9912319999", "СЛИВЕН") + AreaHit("ПЕТРОВ ГЕОРГИ", "9912319999", "СЛИВЕН"), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetRunState();
+        WriteList(c.list);
+        ScriptedConsole console("<Enter><Enter><Esc>");
+        EXPECT_EQ(Run().exitCode, 0);
+        EXPECT_EQ(Protocol(), c.protocol);
+        EXPECT_EQ(ReadFileBytes("tavrilon.txt"), c.report);
+        EXPECT_EQ(console.Delays().size(), static_cast<size_t>(c.persons));
+    }
+}
+
+TEST_F(ListCheckTest, AShortLineIsShownAfterTheBlanksOfTheSearch) {
+    WriteList("12345\r\n");
+    ScriptedConsole console("<Enter><Enter><Esc>");
+    EXPECT_EQ(Run().exitCode, 0);
+    const ScreenCells& pause = ShotOfPause(console, 1);
+    // The key is padded to ten characters; trimming the message takes the blanks away again.
+    EXPECT_EQ(ScreenText(pause, 23, 20, 59), "     НЕ е намерен номер       12345     ");
+}
+
+TEST_F(ListCheckTest, EscapeAtAFilePromptEndsWithoutProtocol) {
+    for (const char* keys : {"<Esc>", "<Enter><Esc>"}) {
+        SCOPED_TRACE(keys);
+        ResetRunState();
+        WriteList("7001011234A\r\n");
+        ScriptedConsole console(keys);
+        EXPECT_EQ(Run().exitCode, 0);
+        EXPECT_FALSE(HostFileExists(world.Path("home/REG/MAIN/prot_soc.txt")));
+        EXPECT_EQ(ReadFileBytes("tavrilon.txt"), "");
+        EXPECT_TRUE(console.Delays().empty());
+    }
+}
+
+TEST_F(ListCheckTest, FilePromptsOfferTheDefaultsInTheMainDirectory) {
+    WriteList("");
+    ScriptedConsole console("<Enter><Enter><Esc>");
+    EXPECT_EQ(Run().exitCode, 0);
+    const ScreenCells& prompts = console.Shots().at(1).cells;
+    EXPECT_EQ(ScreenText(prompts, 16, 10, 63), "  Въведете файла от Социални грижи C:\\REG\\MAIN\\SOC.txt");
+    EXPECT_EQ(ScreenText(prompts, 17, 10, 68), "  Въведете файла с протокол        C:\\REG\\MAIN\\prot_soc.txt");
+}
+
+TEST_F(ListCheckTest, ATableThatGoesMissingBetweenPersonsEndsTheRunKeepingWhatWasWritten) {
+    WriteList("7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n" + "7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n");
+    ScriptedConsole console("<Enter><Enter><Esc>");
+    const std::string doomed = world.Path("home/REG/AREAS/P00002_B.DBF");
+    console.OnDelay([&](int) { std::remove(doomed.c_str()); });
+    ProgramEnded ended = RunInProcess([] { RunListCheck(); });
+    EXPECT_EQ(ended.exitCode, 2);
+    EXPECT_EQ(ended.message.substr(0, 21), "Runtime error 002 at ");
+    const std::string hits = MainHit("ПЕТРОВА МАРИЯ", "7001011234", "F001") +
+                             NotaryHit("ИВАНОВ ИВАН", "7001011234", "N001");
+    EXPECT_EQ(ReadFileBytes("tavrilon.txt"), hits + hits);
+    EXPECT_EQ(Protocol(), "7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n");
+    EXPECT_FALSE(HostFileExists("BROWSER.SWP"));
+}
+
+}  // namespace

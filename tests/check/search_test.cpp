@@ -1,0 +1,296 @@
+#include "check/check.h"
+#include "dbf/dbf.h"
+#include "dbf/sample_register.h"
+#include "screen/screen.h"
+#include "tests/support/dbf_fixture.h"
+#include "tests/support/support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The register's layouts, narrowed to what the search reads: FDA_RE04 (file number, kind,
+// name, EGN), NDA_RE05 (application number, name, EGN), an area's owner table (EGN, name).
+const DbfFields mainFields = {{"NOMPR", 'C', 6}, {"VID", 'C', 2}, {"IME", 'C', 20}, {"EGN", 'C', 10}};
+const DbfFields notaryFields = {{"NOMMOL", 'C', 6}, {"IME", 'C', 20}, {"EGN", 'C', 11}};
+const DbfFields ownerFields = {{"EGN", 'C', 10}, {"IME", 'C', 20}};
+
+TableRow Row(std::vector<std::string> utf8, bool deleted = false) {
+    for (std::string& v : utf8) v = M(v);
+    return {deleted, utf8};
+}
+
+// A console that keeps the screen every time the search offers it to the terminal.
+class WatchingConsole : public ScriptedConsole {
+public:
+    std::vector<ScreenCells> offered;
+    void PresentIfDue() override { offered.push_back(Screen); }
+};
+
+class SearchTest : public testing::Test {
+protected:
+    TempWorld world;
+    WatchingConsole console;
+
+    std::vector<TableRow> main{
+        Row({"F001", "A", "ПЕТРОВА МАРИЯ", "7001011234"}),
+        Row({"F002", "A", "ПЕТРОВ ИВАН", "8001011234"}, true),
+        Row({"F003", "B", "ГЕОРГИЕВ ГЕОРГИ", "6505051234"}),
+        Row({"F004", "B", "ПЕТРОВА МАРИЯ", "7001011234"}),
+    };
+    std::vector<TableRow> notary{
+        Row({"N001", "ИВАНОВ ИВАН", "7001011234"}),
+        Row({"N002", "СТОЯНОВ СТОЯН", " 6505051234"}),   // a blank before the EGN
+    };
+    std::vector<std::vector<TableRow>> owners{
+        {Row({"6505051234", "ГЕОРГИЕВ ГЕОРГИ"})},
+        {Row({"7001011234", "ПЕТРОВА МАРИЯ"}, true), Row({"8001011234", "петров иван"})},
+    };
+    std::vector<std::string> areaNames{"ЯМБОЛ", "СЛИВЕН"};
+
+    void SetUp() override {
+        ResetRunState();
+        PathConfig = {"C:\\MAIN", "C:\\NOTARY", "C:\\VRADO"};
+        CreateText(ReportFile, "tavrilon.txt");
+    }
+    void TearDown() override { ResetRunState(); }
+
+    void WriteRegister() {
+        WriteTableFile(world.Home() + "/MAIN/FDA_RE04", TableBytes(mainFields, main));
+        WriteTableFile(world.Home() + "/NOTARY/NDA_RE05", TableBytes(notaryFields, notary));
+        AreaList.areaCount = static_cast<int16_t>(owners.size());
+        for (size_t i = 0; i < owners.size(); ++i) {
+            AreaEntry& area = AreaList.entries[i + 1];
+            area.areaName = PadRight(M(areaNames[i]), 20);
+            area.ownerTablePath = "C:\\AREAS\\P0000" + std::to_string(i + 1) + "_B";
+            WriteTableFile(world.Home() + "/AREAS/P0000" + std::to_string(i + 1) + "_B", TableBytes(ownerFields, owners[i]));
+        }
+    }
+    std::string Search(std::string key, const SearchProfile& profile = ListCheckProfile) {
+        WriteRegister();
+        SearchPerson(key, profile);
+        CloseText(ReportFile);
+        return ReadFileBytes("tavrilon.txt");
+    }
+};
+
+std::string MainHit(const char* name, const char* egn, const char* fileNo) {
+    return PadRight(M(name), 20) + "   " + egn + M(" преписка ") + PadRight(fileNo, 6) + "\r\n";
+}
+std::string NotaryHit(const char* name, const char* egn, const char* appNo) {
+    return PadRight(M(name), 20) + "   " + PadRight(egn, 11) + M(" молба за НА ") + PadRight(appNo, 6) + "\r\n";
+}
+std::string AreaHit(const char* name, const char* egn, const char* areaName) {
+    return PadRight(M(name), 20) + "   " + egn + M(" землище ") + PadRight(M(areaName), 20) + "\r\n";
+}
+
+TEST_F(SearchTest, EveryMatchIsAHitLineInTableAndRecordOrder) {
+    const std::string report = Search("7001011234");
+    EXPECT_EQ(report, MainHit("ПЕТРОВА МАРИЯ", "7001011234", "F001") + MainHit("ПЕТРОВА МАРИЯ", "7001011234", "F004")
+                          + NotaryHit("ИВАНОВ ИВАН", "7001011234", "N001"));
+    EXPECT_EQ(hitCount, 3);
+    EXPECT_FALSE(DbfTable.isOpen);
+}
+
+TEST_F(SearchTest, AreaHitsNameTheArea) {
+    EXPECT_EQ(Search("6505051234"), MainHit("ГЕОРГИЕВ ГЕОРГИ", "6505051234", "F003")
+                                        + AreaHit("ГЕОРГИЕВ ГЕОРГИ", "6505051234", "ЯМБОЛ"));
+}
+
+TEST_F(SearchTest, TheKeyComesBackPaddedToTheProfileWidth) {
+    const struct { const char* key; const SearchProfile& profile; size_t width; } cases[] = {
+        {"700101", ListCheckProfile, 10},
+        {"ПЕТРОВА", NameCheckProfile, 35},
+        {"70010112345", EgnCheckProfile, 11},   // longer than the width: unchanged
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        std::string key = M(c.key);
+        WriteRegister();
+        SearchPerson(key, c.profile);
+        EXPECT_EQ(key, PadLeft(M(c.key), c.width));
+    }
+}
+
+TEST_F(SearchTest, AnEmptyKeyMatchesEveryLiveRecord) {
+    for (const char* key : {"", "   "}) {
+        SCOPED_TRACE(std::string("key '") + key + "'");
+        SetUp();
+        const std::string report = Search(key);
+        size_t lines = 0;
+        for (size_t at = report.find("\r\n"); at != std::string::npos; at = report.find("\r\n", at + 2)) ++lines;
+        EXPECT_EQ(lines, 3u + 2u + 1u + 1u);
+        EXPECT_EQ(hitCount, lines);
+        EXPECT_EQ(report.find(M("ПЕТРОВ ИВАН ")), std::string::npos) << "deleted records are never hits";
+    }
+}
+
+TEST_F(SearchTest, NamesArePrefixesComparedAsStored) {
+    const struct { const char* key; std::string report; } cases[] = {
+        {"ПЕТРОВА", MainHit("ПЕТРОВА МАРИЯ", "7001011234", "F001") + MainHit("ПЕТРОВА МАРИЯ", "7001011234", "F004")},
+        {"ПЕТРОВ ИВАН", ""},   // deleted in FDA_RE04, lower case in the owner table
+        {"петров иван", AreaHit("петров иван", "8001011234", "СЛИВЕН")},
+        {"ГЕОРГИЕВ ГЕОРГИ ИВАНОВ", ""},   // longer than every stored name
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        SetUp();
+        EXPECT_EQ(Search(M(c.key), NameCheckProfile), c.report);
+    }
+}
+
+TEST_F(SearchTest, NulBytesInTheComparedFieldReadAsBlanks) {
+    main = {Row({"F009", "A", std::string("ИВАН") + '\0' + "ПЕТРОВ", "1111111111"})};
+    EXPECT_EQ(Search(M("ИВАН ПЕТРОВ"), NameCheckProfile), MainHit("ИВАН ПЕТРОВ", "1111111111", "F009"));
+}
+
+TEST_F(SearchTest, TablesWithoutLiveRecordsAddNothing) {
+    main = {};
+    notary = {Row({"N001", "ИВАНОВ ИВАН", "7001011234"}, true)};
+    owners = {{}};
+    EXPECT_EQ(Search(""), "");
+    EXPECT_EQ(hitCount, 0);
+}
+
+TEST_F(SearchTest, AFieldTheTableLacksIsWhatTheEarlierTableLeft) {
+    // An owner table of one field searched by name compares the name NDA_RE05's last record
+    // left in FieldValues, for every record, as every reading of field 2 would.
+    owners = {{Row({"1234567890"})}};
+    WriteRegister();
+    WriteTableFile(world.Home() + "/AREAS/P00001_B", TableBytes({{"EGN", 'C', 10}}, owners[0]));
+    std::string key = M("СТОЯНОВ");
+    SearchPerson(key, NameCheckProfile);
+    CloseText(ReportFile);
+    EXPECT_EQ(ReadFileBytes("tavrilon.txt"), NotaryHit("СТОЯНОВ СТОЯН", " 6505051234", "N002")
+                                                 + AreaHit("СТОЯНОВ СТОЯН", "1234567890", "ЯМБОЛ"));
+}
+
+TEST_F(SearchTest, AKeyMatchingVeryManyRecordsIsStillFound) {
+    std::vector<TableRow> many(70000, Row({"1234567890", "X"}));
+    owners = {many};
+    Search("1234567890");
+    EXPECT_EQ(hitCount, 65535) << "the 16-bit count stays at its top rather than wrap to none";
+}
+
+TEST_F(SearchTest, AMissingTableEndsTheRunKeepingTheHitLines) {
+    const struct { const char* name; const char* missingHost; int runError; std::string report; } cases[] = {
+        {"a missing owner table", "/AREAS/P00002_B.DBF", DosFileNotFound, MainHit("ПЕТРОВА МАРИЯ", "7001011234", "F001")
+             + MainHit("ПЕТРОВА МАРИЯ", "7001011234", "F004") + NotaryHit("ИВАНОВ ИВАН", "7001011234", "N001")},
+        {"a missing FDA_RE04", "/MAIN/FDA_RE04.DBF", DosFileNotFound, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        WriteRegister();
+        std::remove((world.Home() + c.missingHost).c_str());
+        std::string key = "7001011234";
+        const ProgramEnded ended = RunInProcess([&] { SearchPerson(key, ListCheckProfile); });
+        EXPECT_EQ(ended.exitCode, c.runError);
+        EXPECT_EQ(ReadFileBytes("tavrilon.txt"), c.report);
+    }
+}
+
+std::string StatusRow(const ScreenCells& cells) { return ScreenText(cells, 12, 20, 59); }
+
+TEST_F(SearchTest, TheStatusLineNamesEachTableAndIsClearedAtTheEnd) {
+    Search("7001011234");
+    ASSERT_EQ(console.offered.size(), 5u) << "one offer per table and one after clearing";
+    EXPECT_EQ(StatusRow(console.offered[0]), "     Проверяват се основни преписки     ");
+    EXPECT_EQ(StatusRow(console.offered[1]), " Проверяват се преписки за нот. актове  ");
+    EXPECT_EQ(StatusRow(console.offered[2]), "       Проверява се землище ЯМБОЛ       ");
+    EXPECT_EQ(StatusRow(console.offered[3]), "      Проверява се землище СЛИВЕН       ");
+    for (int col = 20; col <= 59; ++col) EXPECT_EQ(ScreenAttr(console.offered[0], 12, col), 0x17);
+    EXPECT_EQ(StatusRow(console.offered[4]), std::string(40, ' '));
+    EXPECT_EQ(StatusRow(Screen), std::string(40, ' '));
+    EXPECT_EQ(ScreenAttr(Screen, 12, 20), 0x17);
+    EXPECT_EQ(ScreenText(Screen, 12, 1, 19), std::string(19, ' '));
+}
+
+TEST_F(SearchTest, ALongAreaStatusReachesPastColumn59AndKeepsItsEnd) {
+    areaNames = {"ГОЛЯМО ТРИ КЛАДЕНЦИЯ", "СЛИВЕН"};   // 20 letters: a status text of 41
+    Search("7001011234");
+    EXPECT_EQ(ScreenText(console.offered[2], 12, 20, 60), "Проверява се землище ГОЛЯМО ТРИ КЛАДЕНЦИЯ");
+    EXPECT_EQ(ScreenText(Screen, 12, 20, 60), std::string(40, ' ') + "Я");
+}
+
+// listcheck writes row 11 before the status line of FDA_RE04 and rows 13 and 14 after it.
+std::vector<std::string> hookCalls;
+TEST_F(SearchTest, TheMainTableHooksFrameItsStatusLine) {
+    hookCalls.clear();
+    OnMainTableOpened = [] {
+        hookCalls.push_back("opened " + std::to_string(DbfTable.isOpen) + " " + std::to_string(DbfTable.recordCount)
+                            + " [" + StatusRow(Screen) + "]");
+    };
+    AfterMainStatus = [] { hookCalls.push_back("after [" + StatusRow(Screen) + "]"); };
+    Search("7001011234");
+    EXPECT_EQ(hookCalls, (std::vector<std::string>{"opened 1 4 [" + std::string(40, ' ') + "]",
+                                                   "after [     Проверяват се основни преписки     ]"}));
+}
+
+TEST(KeyMatches, TheMatchingRule) {
+    const struct { const char* name; const char* key; const char* value; const SearchProfile& profile; bool matches; } cases[] = {
+        {"a whole EGN", "8001011234", "8001011234", ListCheckProfile, true},
+        {"the key padded with blanks", "   8001011234", "8001011234", EgnCheckProfile, true},
+        {"trailing blanks of the field", "8001011234", "8001011234     ", ListCheckProfile, true},
+        {"a shorter key is a prefix", "800101", "8001011234", ListCheckProfile, true},
+        {"a blank before the EGN, cut at 10", "8001011234", " 8001011234", ListCheckProfile, false},
+        {"the cut comes before the trim", "800101123", " 8001011234", ListCheckProfile, true},
+        {"an 11-digit key against 10", "80010112345", "80010112345", ListCheckProfile, false},
+        {"the name profile takes the whole field", "ИВАН ПЕТРОВ ГЕОРГИЕВ", "  ИВАН ПЕТРОВ ГЕОРГИЕВ", NameCheckProfile, true},
+        {"an empty key matches anything", "", "8001011234", ListCheckProfile, true},
+        {"a blank key matches an empty field", "    ", "", NameCheckProfile, true},
+        {"no case folding", "иван", "ИВАН", NameCheckProfile, false},
+        {"the field shorter than the key", "ИВАН ПЕТРОВ", "ИВАН", NameCheckProfile, false},
+        {"a different byte", "8001011235", "8001011234", ListCheckProfile, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(KeyMatches(M(c.key), M(c.value), c.profile), c.matches);
+    }
+}
+
+// The sample register the demo and the benchmarks use: its description must agree with what
+// the search finds in it.
+TEST(SampleRegister, SearchFindsWhatTheGeneratorWrote) {
+    TempWorld world;
+    ScriptedConsole console;
+    ResetRunState();
+    const SampleRegister reg = WriteSampleRegister(world.Home(), 6000, 7, 'C');
+    SampleRegister loaded;
+    ASSERT_TRUE(LoadSampleRegister(world.Home(), loaded));
+    EXPECT_EQ(loaded.files, reg.files);
+    EXPECT_EQ(loaded.absentEgn, reg.absentEgn);
+    EXPECT_EQ(loaded.bytes, reg.bytes);
+    EXPECT_EQ(reg.records, 6000u);
+    ASSERT_EQ(loaded.persons.size(), reg.persons.size());
+    ASSERT_GE(reg.persons.size(), 4u);
+
+    PathConfig = {reg.mainDir, reg.notaryDir, reg.areaDir};
+    LoadAreaList();
+    EXPECT_EQ(AreaList.areaCount, reg.areaCount);
+    CreateText(ReportFile, "tavrilon.txt");
+    for (const SamplePerson& person : reg.persons) {
+        SCOPED_TRACE(person.egn);
+        std::string key = person.egn;
+        SearchPerson(key, ListCheckProfile);
+        EXPECT_EQ(hitCount, person.egnHits);
+        key = person.name;
+        SearchPerson(key, NameCheckProfile);
+        EXPECT_EQ(hitCount, person.nameHits);
+    }
+    std::string key = reg.absentEgn;
+    SearchPerson(key, EgnCheckProfile);
+    EXPECT_EQ(hitCount, 0);
+
+    // The first person is placed in every kind of table.
+    CloseText(ReportFile);
+    CreateText(ReportFile, "tavrilon.txt");
+    key = reg.persons[0].egn;
+    SearchPerson(key, ListCheckProfile);
+    CloseText(ReportFile);
+    const std::string report = ReadFileBytes("tavrilon.txt");
+    for (const char* place : {" преписка ", " молба за НА ", " землище "})
+        EXPECT_NE(report.find(M(place)), std::string::npos) << place;
+}
+
+}  // namespace

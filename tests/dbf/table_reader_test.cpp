@@ -1,0 +1,332 @@
+#include "dbf/dbf.h"
+#include "screen/screen.h"
+#include "tests/support/dbf_fixture.h"
+#include "tests/support/support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <unistd.h>
+
+namespace {
+
+class TableReader : public testing::Test {
+protected:
+    TempWorld world;
+    ScriptedConsole console;
+
+    void SetUp() override { ResetTableReader(); }
+    void TearDown() override { ResetTableReader(); }
+
+    // The table as C:\<name>.DBF in the temporary world; returns the path OpenTable takes.
+    std::string Put(const std::string& bytes, const std::string& name = "T") {
+        WriteTableFile(world.Home() + "/" + name, bytes);
+        return "C:\\" + name;
+    }
+};
+
+std::vector<std::string> Values(int count) {
+    return std::vector<std::string>(FieldValues.begin() + 1, FieldValues.begin() + 1 + count);
+}
+
+// The two ways through a table: every record split, or fetched in place and split on demand.
+void ReadThrough(int32_t n, bool inPlace) {
+    if (inPlace) {
+        FetchRecord(n);
+        SplitRecord();
+    } else {
+        ReadRecord(n);
+    }
+}
+
+const DbfFields personFields = {
+    {"NAME", 'C', 12}, {"EGN", 'C', 10}, {"SUM", 'N', 8, 2}, {"ELEVENBYTES", 'C', 3}, {"Z", 'C', 0}};
+
+TEST_F(TableReader, OpenReadsHeaderAndDescriptors) {
+    OpenTable(Put(TableBytes(personFields, {{false, {"A"}}, {false, {"B"}}})));
+    const DbfTableData& t = DbfTable;
+    EXPECT_TRUE(t.isOpen);
+    EXPECT_EQ(t.recordCount, 2);
+    EXPECT_EQ(t.headerLength, 32 + 5 * 32 + 1);
+    EXPECT_EQ(t.recordLength, 1 + 12 + 10 + 8 + 3);
+    ASSERT_EQ(t.fieldCount, 5);
+    const struct { const char* name; char type; int length, decimals, offset; } expected[] = {
+        {"NAME", 'C', 12, 0, 2},      {"EGN", 'C', 10, 0, 14}, {"SUM", 'N', 8, 2, 24},
+        {"ELEVENBYTE", 'C', 3, 0, 32},   // 11 name bytes without a NUL: the first 10
+        {"Z", 'C', 0, 0, 35},
+    };
+    for (int k = 1; k <= 5; ++k) {
+        SCOPED_TRACE(k);
+        const auto& e = expected[k - 1];
+        EXPECT_EQ(t.fieldName[k], e.name);
+        EXPECT_EQ(t.fieldType[k], e.type);
+        EXPECT_EQ(t.fieldLength[k], e.length);
+        EXPECT_EQ(t.fieldDecimals[k], e.decimals);
+        EXPECT_EQ(t.fieldOffset[k], e.offset);
+    }
+    CloseTable();
+    EXPECT_FALSE(DbfTable.isOpen);
+}
+
+TEST_F(TableReader, RecordsStartAtTheStoredHeaderLength) {
+    // Some writers leave room after the 0x0D; the records start where the header says.
+    const DbfFields fields = {{"F", 'C', 4}};
+    std::string bytes = TableBytes(fields, {{false, {"ABCD"}}});
+    bytes.insert(32 + 32 + 1, "\x0D\x0D\x0D\x0D\x0D");
+    PutLe16(bytes, 8, 32 + 32 + 1 + 5);
+    OpenTable(Put(bytes));
+    ReadRecord(1);
+    EXPECT_EQ(FieldValues[1], "ABCD");
+}
+
+TEST_F(TableReader, RecordsComeBackAsStored) {
+    const std::string nul("\0", 1);
+    const std::string bytes = TableBytes(personFields, {
+        {false, {"IVAN", "8001011234", "12.50", "xyz"}},
+        {true, {"DELETED", "0000000000", "", "abc"}},
+        {false, {"AB" + nul + nul + "C" + nul, "          ", nul + nul + nul + nul + nul + nul + nul + nul, ""}},
+    });
+    const struct { const char* name; int32_t n; char deleted; std::vector<std::string> values; } cases[] = {
+        {"a live record, trailing blanks kept", 1, ' ',
+         {"IVAN        ", "8001011234", "   12.50", "xyz", ""}},
+        {"a deleted record is split as usual", 2, '*',
+         {"DELETED     ", "0000000000", "        ", "abc", ""}},
+        {"NUL bytes come back as blanks, blanks as blanks", 3, ' ',
+         {"AB  C       ", "          ", "        ", "   ", ""}},
+    };
+    for (bool inPlace : {false, true}) {
+        OpenTable(Put(bytes));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (inPlace ? " (in place)" : ""));
+            ReadThrough(c.n, inPlace);
+            EXPECT_EQ(DbfTable.deletedFlag, c.deleted);
+            EXPECT_EQ(Values(5), c.values);
+        }
+        CloseTable();
+    }
+}
+
+TEST_F(TableReader, ReadRecordFillsTheRecordBuffer) {
+    OpenTable(Put(TableBytes({{"F", 'C', 3}}, {{true, {"XYZ"}}})));
+    ReadRecord(1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&DbfTable.recordBuffer[1]), 4), "*XYZ");
+}
+
+TEST_F(TableReader, ZeroRecordsOpenNormally) {
+    OpenTable(Put(TableBytes(personFields, {})));
+    EXPECT_EQ(DbfTable.recordCount, 0);
+    EXPECT_EQ(DbfTable.fieldCount, 5);
+    CloseTable();
+}
+
+TEST_F(TableReader, ReadingARecordAgainGivesTheSameValues) {
+    std::vector<TableRow> records;
+    for (int i = 1; i <= 30; ++i) records.push_back({i % 4 == 0, {"R" + std::to_string(i)}});
+    OpenTable(Put(TableBytes({{"F", 'C', 6}}, records)));
+    for (int32_t n : {7, 3, 30, 7, 1, 7}) {
+        SCOPED_TRACE(n);
+        ReadRecord(n);
+        EXPECT_EQ(TrimBlanks(FieldValues[1]), "R" + std::to_string(n));
+        EXPECT_EQ(DbfTable.deletedFlag, n % 4 == 0 ? '*' : ' ');
+    }
+}
+
+// A record cut short by the end of the file keeps, where no byte came, what the record read
+// before it left; one that lies wholly beyond the end keeps everything but its deletion byte.
+TEST_F(TableReader, ShortRecordsKeepTheEarlierContent) {
+    const struct { const char* name; int records; int recordLength; int cut; } cases[] = {
+        {"last record cut by 5 bytes", 2, 20, 5},
+        {"last record of a large table cut by 5 bytes (earlier record in another block)", 2000, 100, 5},
+        {"only the deletion byte of the last record", 3, 20, 19},
+        {"last record missing altogether", 3, 20, 20},
+    };
+    for (bool inPlace : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (inPlace ? " (in place)" : ""));
+            const DbfFields fields = {{"F", 'C', static_cast<uint8_t>(c.recordLength - 1)}};
+            std::vector<TableRow> records;
+            for (int i = 0; i < c.records; ++i)
+                records.push_back({true, {std::string(static_cast<size_t>(c.recordLength - 1), static_cast<char>('A' + i % 26))}});
+            std::string bytes = TableBytes(fields, records);
+            bytes.resize(bytes.size() - static_cast<size_t>(c.cut));
+            OpenTable(Put(bytes));
+            for (int32_t n = 1; n <= DbfTable.recordCount; ++n) ReadThrough(n, inPlace);
+            const size_t kept = static_cast<size_t>(c.recordLength - c.cut);   // deletion byte included
+            const char last = static_cast<char>('A' + (c.records - 1) % 26);
+            const char before = static_cast<char>('A' + (c.records - 2) % 26);
+            std::string expected = std::string(kept > 1 ? kept - 1 : 0, last);
+            expected += std::string(static_cast<size_t>(c.recordLength - 1) - expected.size(), before);
+            EXPECT_EQ(FieldValues[1], expected);
+            EXPECT_EQ(DbfTable.deletedFlag, kept > 0 ? '*' : ' ');
+            CloseTable();
+        }
+    }
+}
+
+TEST_F(TableReader, ARecordBeyondTheEndKeepsTheEarlierContent) {
+    for (bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "in place" : "split");
+        OpenTable(Put(TableBytes({{"F", 'C', 4}}, {{true, {"LAST"}}})));
+        ReadThrough(1, inPlace);
+        ReadThrough(1000, inPlace);
+        EXPECT_EQ(FieldValues[1], "LAST");
+        EXPECT_EQ(DbfTable.deletedFlag, ' ');
+        EXPECT_EQ(DbfTable.recordBuffer[1], ' ');
+        CloseTable();
+    }
+}
+
+TEST_F(TableReader, FieldsBeyondTheRecordTakeTheBufferContent) {
+    // A header whose record is shorter than its fields: the bytes past the record are what the
+    // record buffer held, never the next record's.
+    std::string first = TableBytes({{"F", 'C', 8}}, {{false, {"12345678"}}});
+    OpenTable(Put(first, "A"));
+    ReadRecord(1);
+    CloseTable();
+    std::string bytes = TableBytes({{"F", 'C', 8}}, {{false, {"abcd"}}, {false, {"efgh"}}});
+    PutLe16(bytes, 10, 5);   // records of 5 bytes: the deletion byte and 4 of the 8
+    for (bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "in place" : "split");
+        OpenTable(Put(bytes, "B"));
+        ReadThrough(1, inPlace);
+        EXPECT_EQ(FieldValues[1], "abcd5678");
+        CloseTable();
+    }
+}
+
+TEST_F(TableReader, FewerFieldsLeaveTheLaterValuesOfTheEarlierTable) {
+    OpenTable(Put(TableBytes(NumberedFields(3, 2), {{false, {"aa", "bb", "cc"}}}), "WIDE"));
+    ReadRecord(1);
+    CloseTable();
+    OpenTable(Put(TableBytes(NumberedFields(1, 2), {{false, {"xx"}}}), "NARROW"));
+    ReadRecord(1);
+    EXPECT_EQ(DbfTable.fieldCount, 1);
+    EXPECT_EQ(Values(3), (std::vector<std::string>{"xx", "bb", "cc"}));
+}
+
+TEST_F(TableReader, AScanInPlaceSeesWhatReadRecordSees) {
+    // Records of an odd length over several blocks, some deleted, the last one cut short.
+    const DbfFields fields = {{"A", 'C', 7}, {"B", 'C', 30}, {"C", 'N', 5}};
+    std::vector<TableRow> records;
+    for (int i = 0; i < 3000; ++i)
+        records.push_back({i % 7 == 0, {std::to_string(i * 7919), "NAME " + std::to_string(i), std::to_string(i % 1000)}});
+    std::string bytes = TableBytes(fields, records);
+    bytes.resize(bytes.size() - 11);
+    const std::string path = Put(bytes);
+    std::vector<std::vector<std::string>> split;
+    std::vector<char> flags;
+    OpenTable(path);
+    for (int32_t n = 1; n <= DbfTable.recordCount + 2; ++n) {
+        ReadRecord(n);
+        split.push_back(Values(3));
+        flags.push_back(DbfTable.deletedFlag);
+    }
+    CloseTable();
+    OpenTable(path);
+    for (int32_t n = 1; n <= DbfTable.recordCount + 2; ++n) {
+        const uint8_t* record = FetchRecord(n);
+        ASSERT_EQ(static_cast<char>(record[0]), flags[static_cast<size_t>(n - 1)]) << n;
+        ASSERT_EQ(DbfTable.deletedFlag, flags[static_cast<size_t>(n - 1)]) << n;
+        SplitRecord();
+        ASSERT_EQ(Values(3), split[static_cast<size_t>(n - 1)]) << n;
+    }
+    CloseTable();
+}
+
+TEST_F(TableReader, CloseAfterAScanInPlaceLeavesTheLastRecordInFieldValues) {
+    OpenTable(Put(TableBytes({{"F", 'C', 3}}, {{false, {"one"}}, {false, {"two"}}})));
+    FetchRecord(1);
+    FetchRecord(2);
+    CloseTable();
+    EXPECT_EQ(FieldValues[1], "two");
+    EXPECT_EQ(DbfTable.recordBuffer[2], 't');
+}
+
+TEST_F(TableReader, TheExtensionIsAddedAndTheNameFoundWhateverItsCase) {
+    WriteFileBytes(world.Home() + "/regs/fda_re04.dbf", TableBytes({{"F", 'C', 2}}, {{false, {"ok"}}}));
+    OpenTable("C:\\REGS\\FDA_RE04");
+    ReadRecord(1);
+    EXPECT_EQ(FieldValues[1], "ok");
+}
+
+std::string Damaged(const std::function<void(std::string&)>& spoil) {
+    std::string bytes = TableBytes(NumberedFields(2, 5), {{false, {"abc", "def"}}});
+    spoil(bytes);
+    return bytes;
+}
+
+TEST_F(TableReader, DamagedTablesEndTheRun) {
+    const struct { const char* name; std::string bytes; int runError; } cases[] = {
+        {"an empty file", "", ErrReadPastEnd},
+        {"the header alone", Damaged([](std::string& b) { b.resize(32); }), ErrReadPastEnd},
+        {"ends inside a descriptor", Damaged([](std::string& b) { b.resize(40); }), ErrReadPastEnd},
+        {"ends after a descriptor, no 0x0D", Damaged([](std::string& b) { b.resize(64); }), ErrReadPastEnd},
+        {"record length 0", Damaged([](std::string& b) { PutLe16(b, 10, 0); }), ErrRangeCheck},
+        {"record length 4097", Damaged([](std::string& b) { PutLe16(b, 10, 4097); }), ErrRangeCheck},
+        {"negative header length", Damaged([](std::string& b) { PutLe16(b, 8, 0x8000); }), ErrRangeCheck},
+        {"129 descriptors", TableBytes(NumberedFields(129), {}), ErrRangeCheck},
+        {"a field ending beyond position 4096",
+         [] { std::string b = TableBytes(NumberedFields(17, 255), {}); PutLe16(b, 10, 100); return b; }(),
+         ErrRangeCheck},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Put(c.bytes);
+        const ProgramEnded ended = RunInProcess([&] { OpenTable(path); });
+        EXPECT_EQ(ended.exitCode, c.runError);
+        EXPECT_EQ(ended.message.rfind("Runtime error " + std::to_string(c.runError) + " at ", 0), 0u) << ended.message;
+        ResetTableReader();
+    }
+}
+
+TEST_F(TableReader, TablesAtTheLimitsOpen) {
+    const struct { const char* name; DbfFields fields; int recordLength; } cases[] = {
+        {"128 descriptors", NumberedFields(128), 129},
+        {"fields ending at position 4096", [] { DbfFields f = NumberedFields(16, 255); f.push_back({"L", 'C', 15}); return f; }(), 4096},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenTable(Put(TableBytes(c.fields, {{false, {}}})));
+        EXPECT_EQ(DbfTable.fieldCount, static_cast<int16_t>(c.fields.size()));
+        EXPECT_EQ(DbfTable.recordLength, c.recordLength);
+        ReadRecord(1);
+        EXPECT_EQ(FieldValues[DbfTable.fieldCount], std::string(c.fields.back().length, ' '));
+        CloseTable();
+    }
+}
+
+// Drops root's right to write any file for the life of the guard, so a read-only file is one.
+struct UnprivilegedUser {
+    bool dropped = geteuid() == 0 && seteuid(65534) == 0;
+    ~UnprivilegedUser() {
+        if (dropped && seteuid(0) != 0) std::abort();
+    }
+};
+
+TEST_F(TableReader, TablesThatCannotBeOpenedEndTheRunWithTheirDosCode) {
+    namespace fs = std::filesystem;
+    const std::string readOnly = Put(TableBytes({{"F", 'C', 1}}, {}), "RO");
+    fs::permissions(world.Home() + "/RO.DBF", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    // Another user must be able to reach the world's folders to find the file at all.
+    for (fs::path p = world.Home(); p != p.parent_path() && p.string().size() >= world.Root().size(); p = p.parent_path())
+        fs::permissions(p, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    const struct { const char* name; std::string path; int runError; } cases[] = {
+        {"a table that does not exist", "C:\\MISSING", DosFileNotFound},
+        {"a directory that does not exist", "C:\\NODIR\\T", DosPathNotFound},
+        {"a read-only table (opened for reading and writing)", readOnly, DosAccessDenied},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramEnded ended{};
+        {
+            UnprivilegedUser user;
+            ended = RunInProcess([&] { OpenTable(c.path); });
+        }
+        EXPECT_EQ(ended.exitCode, c.runError);
+        EXPECT_FALSE(DbfTable.isOpen);
+        ResetTableReader();
+    }
+}
+
+}  // namespace

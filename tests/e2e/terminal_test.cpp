@@ -1,0 +1,225 @@
+// The terminal layer end to end: a real program (termprobe, on the platform alone) in a
+// pseudo-terminal, its screen read back through a terminal emulator.
+#include "tests/e2e/pty_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+PtyOptions Probe(std::vector<std::string> args = {}) {
+    PtyOptions options;
+    options.program = ProgramPath("termprobe");
+    options.args = std::move(args);
+    return options;
+}
+
+constexpr const char* ProbeTitle = "Проба на терминала";
+
+// The codes termprobe recorded, as its four-digit hex lines.
+std::vector<std::string> RecordedKeys(const PtySession& session) {
+    std::ifstream in(session.WorkDir() + "/keys.txt");
+    std::vector<std::string> keys;
+    for (std::string line; std::getline(in, line);) keys.push_back(line);
+    return keys;
+}
+
+// The program ended on its own with `code`, and left the terminal as it found it: line
+// editing and echo on, the cursor shown, the user's screen back, no more mouse reports.
+void ExpectEndedAndRestored(PtySession& session, int code) {
+    const ExitStatus status = session.WaitForExit();
+    ASSERT_TRUE(status.exited) << status.Describe() << session.Dump();
+    EXPECT_EQ(status.code, code);
+    const termios modes = session.Modes();
+    EXPECT_TRUE(modes.c_lflag & ECHO);
+    EXPECT_TRUE(modes.c_lflag & ICANON);
+    EXPECT_TRUE(modes.c_lflag & ISIG);
+    EXPECT_TRUE(session.CursorVisible());
+    EXPECT_FALSE(session.AltScreen());
+    EXPECT_EQ(session.MouseMode(), 0);
+}
+
+TEST(TerminalScreen, GlyphsAndColoursAppearAsWritten) {
+    PtySession session(Probe());
+    ASSERT_TRUE(session.WaitForText(ProbeTitle)) << session.Dump();
+    const struct {
+        const char* name;
+        int row, col;
+        const char* text;
+        int attr;
+    } cells[] = {
+        {"Cyrillic, white on blue", 1, 1, ProbeTitle, 0x1F},
+        {"MIK's double frame, yellow on red", 2, 1, "╔═══╗", 0x4E},
+        {"PC glyphs of control bytes, light green", 3, 1, "♦▼⌂", 0x0A},
+        {"blinking light red on blue", 4, 1, "Мига", 0x9C},
+        {"the bottom-right corner cell", 25, 80, "Я", 0x70},
+        {"a blank cell keeps the PC's grey on black", 10, 40, " ", 0x07},
+    };
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(session.TextAt(c.row, c.col, static_cast<int>(std::string_view(c.text).size())).find(c.text), 0u);
+        EXPECT_EQ(session.PcAttrAt(c.row, c.col), c.attr);
+    }
+    EXPECT_TRUE(session.CellAt(4, 1).blink);
+    EXPECT_FALSE(session.CellAt(1, 1).blink);
+    EXPECT_TRUE(session.AltScreen());
+    EXPECT_FALSE(session.CursorVisible());   // the program hid it
+    EXPECT_NE(session.MouseMode(), 0);       // button reports asked for
+}
+
+TEST(TerminalKeyboard, TypedKeysArriveAsPcCodes) {
+    PtySession session(Probe());
+    ASSERT_TRUE(session.WaitForText(ProbeTitle)) << session.Dump();
+    const struct {
+        const char* name;
+        const char* bytes;
+        const char* code;
+    } keys[] = {
+        {"Up, keypad mode", "\x1bOA", "4800"},
+        {"Up, normal mode", "\x1b[A", "4800"},
+        {"Alt-P", "\x1bp", "1900"},
+        {"Cyrillic и", "и", "00A8"},
+        {"Ctrl-Left", "\x1b[1;5D", "7300"},
+        {"Ctrl-PgDn", "\x1b[6;5~", "7600"},
+        {"Enter", "\r", "1C0D"},
+        {"Ctrl-C is a key", "\x03", "2E03"},
+        {"Ctrl-Z is a key", "\x1a", "2C1A"},
+        {"Esc alone", "\x1b", "011B"},
+        {"F10", "\x1b[21~", "4400"},
+    };
+    std::vector<std::string> expected;
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        session.Type(k.bytes);
+        expected.push_back(k.code);
+        ASSERT_TRUE(session.WaitForText("клавиши: " + std::to_string(expected.size()) + " " + k.code))
+            << session.Dump();
+    }
+    ExpectEndedAndRestored(session, 0);
+    EXPECT_EQ(RecordedKeys(session), expected);
+}
+
+TEST(TerminalKeyboard, KeysTypedDuringADelayStayQueued) {
+    PtySession session(Probe({"--delay", "800"}));
+    ASSERT_TRUE(session.WaitForText(ProbeTitle)) << session.Dump();
+    session.TypeKeys("ab<Up>и<F10>");
+    ExpectEndedAndRestored(session, 0);
+    EXPECT_EQ(RecordedKeys(session), (std::vector<std::string>{"1E61", "3062", "4800", "00A8", "4400"}));
+}
+
+TEST(TerminalKeyboard, KeysTypedDuringWorkStayQueuedAndTheScreenKeepsUp) {
+    PtySession session(Probe({"--work", "1500"}));
+    ASSERT_TRUE(session.WaitForText(ProbeTitle)) << session.Dump();
+    session.TypeKeys("xy<F10>");
+    // The work counter moves on screen while the program works, without waiting for a key.
+    ASSERT_TRUE(session.WaitForText("работа ")) << session.Dump();
+    const std::string first = session.RowText(23);
+    EXPECT_TRUE(session.WaitUntil([&] { return session.RowText(23) != first; })) << session.Dump();
+    ExpectEndedAndRestored(session, 0);
+    EXPECT_EQ(RecordedKeys(session), (std::vector<std::string>{"2D78", "1579", "4400"}));
+}
+
+TEST(TerminalScreen, ASmallWindowAsksToBeEnlargedUntilItIs) {
+    PtyOptions options = Probe();
+    options.rows = 20;
+    options.cols = 60;
+    PtySession session(options);
+    ASSERT_TRUE(session.WaitForText("Увеличете прозореца до поне 80 x 25")) << session.Dump();
+    EXPECT_FALSE(session.ScreenContains(ProbeTitle));
+    session.TypeKeys("q");   // typed while the screen cannot be shown: kept for the program
+
+    session.Resize(25, 80);
+    ASSERT_TRUE(session.WaitForText(ProbeTitle)) << session.Dump();
+    EXPECT_FALSE(session.ScreenContains("Увеличете"));
+    EXPECT_EQ(session.PcAttrAt(2, 1), 0x4E);
+    EXPECT_EQ(session.TextAt(25, 80, 1), "Я");
+
+    session.Resize(24, 80);
+    ASSERT_TRUE(session.WaitForText("Увеличете прозореца")) << session.Dump();
+    session.Resize(30, 100);   // larger than the screen: shown at the top-left corner
+    ASSERT_TRUE(session.WaitForText(ProbeTitle)) << session.Dump();
+    EXPECT_EQ(session.TextAt(1, 1, 18), ProbeTitle);
+    EXPECT_EQ(session.TextAt(25, 80, 1), "Я");
+
+    session.TypeKeys("<F10>");
+    ExpectEndedAndRestored(session, 0);
+    EXPECT_EQ(RecordedKeys(session), (std::vector<std::string>{"1071", "4400"}));
+}
+
+TEST(TerminalExit, EveryWayOutRestoresTheTerminal) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        const char* keys;
+        int signal;
+        int code;
+    } ways[] = {
+        {"F10, a normal end", {}, "<F10>", 0, 0},
+        {"SIGTERM while waiting for a key", {}, "", SIGTERM, 143},
+        {"SIGHUP, the terminal closed", {}, "", SIGHUP, 129},
+        {"Ctrl-Break with the break check on", {}, "<Break>", 0, 255},
+        {"Ctrl-Break while working", {"--work", "20000"}, "<Break>", 0, 255},
+        {"SIGTERM while working", {"--work", "20000"}, "", SIGTERM, 143},
+        {"SIGTERM during a delay", {"--delay", "20000"}, "", SIGTERM, 143},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.name);
+        PtySession session(Probe(w.args));
+        ASSERT_TRUE(session.WaitForText(ProbeTitle)) << session.Dump();
+        session.TypeKeys(w.keys);
+        if (w.signal) session.Signal(w.signal);
+        ExpectEndedAndRestored(session, w.code);
+    }
+}
+
+TEST(TerminalKeyboard, CtrlBreakIsAKeyWithTheBreakCheckOff) {
+    PtySession session(Probe({"--no-break-check"}));
+    ASSERT_TRUE(session.WaitForText(ProbeTitle)) << session.Dump();
+    session.TypeKeys("<Break>");
+    ASSERT_TRUE(session.WaitForText("клавиши: 1 0000")) << session.Dump();
+    session.TypeKeys("<F10>");
+    ExpectEndedAndRestored(session, 0);
+    EXPECT_EQ(RecordedKeys(session), (std::vector<std::string>{"0000", "4400"}));
+}
+
+TEST(TerminalMouse, ButtonsArriveAsTheirCodes) {
+    PtySession session(Probe());
+    ASSERT_TRUE(session.WaitForText(ProbeTitle)) << session.Dump();
+    session.TypeKeys("<MouseLeft><MouseRight><MouseBoth><F10>");
+    ExpectEndedAndRestored(session, 0);
+    EXPECT_EQ(RecordedKeys(session), (std::vector<std::string>{"EF00", "EE00", "ED00", "4400"}));
+}
+
+TEST(TerminalSound, TheBellRingsOncePerBellAndOncePerAlarm) {
+    PtySession session(Probe());
+    ASSERT_TRUE(session.WaitForText(ProbeTitle)) << session.Dump();
+    session.TypeKeys("<F2>");
+    ASSERT_TRUE(session.WaitForText("клавиши: 1 3C00")) << session.Dump();
+    EXPECT_EQ(session.BellCount(), 1);
+    session.TypeKeys("<F3>");   // three tones in a row, on a terminal without a speaker
+    ASSERT_TRUE(session.WaitForText("клавиши: 2 3D00")) << session.Dump();
+    EXPECT_EQ(session.BellCount(), 2);
+    session.TypeKeys("<F10>");
+    ExpectEndedAndRestored(session, 0);
+}
+
+TEST(TerminalType, AnUnsetOrUnknownTermFallsBackToXterm) {
+    for (const char* term : {"", "no-such-terminal", "dumb"}) {
+        SCOPED_TRACE(std::string("TERM=") + term);
+        PtyOptions options = Probe();
+        options.term = term;
+        PtySession session(options);
+        ASSERT_TRUE(session.WaitForText(ProbeTitle)) << session.Dump();
+        EXPECT_EQ(session.TextAt(2, 1, 5), "╔═══╗");
+        session.TypeKeys("<Up><F10>");
+        ExpectEndedAndRestored(session, 0);
+        EXPECT_EQ(RecordedKeys(session), (std::vector<std::string>{"4800", "4400"}));
+    }
+}
+
+}  // namespace

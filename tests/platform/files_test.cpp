@@ -1,0 +1,213 @@
+// DOS names on the host, text files as the programs read and write them, and the run time's
+// exit path.
+#include "platform/platform.h"
+#include "tests/support/support.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct PathCase {
+    const char* name;
+    const char* dosName;
+    const char* hostRelative;   // expected, relative to the temp root ("./" + name: to the
+                                // current directory); "" when an error
+    int error;
+};
+
+TEST(HostPath, DrivesCaseAndShortNames) {
+    TempWorld world;
+    MakeDirs(world.Path("home/reports"));
+    WriteFileBytes(world.Path("home/reports/tavrilon.txt"), "x");
+    WriteFileBytes(world.Path("home/reports/longfilename.text"), "x");
+    MakeDirs(world.Path("d/Брашно"));
+    WriteFileBytes(world.Path("d/Брашно/Опис.txt"), "x");
+    WriteFileBytes(world.Path("work/local.txt"), "x");
+    setenv("TAVRILON_DRIVE_D", world.Path("d").c_str(), 1);
+    const PathCase cases[] = {
+        {"upper-case name finds lower-case file", "C:\\REPORTS\\TAVRILON.TXT", "home/reports/tavrilon.txt", 0},
+        {"lower-case drive letter", "c:\\reports\\tavrilon.txt", "home/reports/tavrilon.txt", 0},
+        {"slash accepted as separator", "C:/Reports/Tavrilon.txt", "home/reports/tavrilon.txt", 0},
+        {"leading backslash is the root of C:", "\\REPORTS\\TAVRILON.TXT", "home/reports/tavrilon.txt", 0},
+        {"8.3 form of a long host name", "C:\\REPORTS\\LONGFILE.TEX", "home/reports/longfilename.text", 0},
+        {"Cyrillic folds without case", "D:\\БРАШНО\\ОПИС.TXT", "d/Брашно/Опис.txt", 0},
+        {"relative to the current directory", "LOCAL.TXT", "./local.txt", 0},
+        {"a new file keeps the name as written", "C:\\REPORTS\\NEW.TXT", "home/reports/NEW.TXT", 0},
+        {"missing directory", "C:\\NOWHERE\\X.TXT", "", DosPathNotFound},
+        {"drive without a mapping", "Q:\\X.TXT", "", DosPathNotFound},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int error = -1;
+        std::string host = HostPath(M(c.dosName), &error);
+        EXPECT_EQ(error, c.error);
+        if (c.error == 0) {
+            std::string expected = c.hostRelative;
+            EXPECT_EQ(host, expected.starts_with("./") ? expected.substr(2) : world.Path(expected));
+        }
+    }
+    unsetenv("TAVRILON_DRIVE_D");
+}
+
+TEST(HostPath, HostPathsAndMissingHome) {
+    TempWorld world;
+    int error = -1;
+    EXPECT_EQ(HostPath("/etc/hostname", &error), "/etc/hostname");
+    EXPECT_EQ(error, 0);
+    // The viewer upper-cases the names it shows, host paths included.
+    MakeDirs(world.Path("home/reports"));
+    WriteFileBytes(world.Path("home/reports/tavrilon.txt"), "x");
+    EXPECT_EQ(HostPath(world.Root() + "/HOME/REPORTS/TAVRILON.TXT", &error), world.Path("home/reports/tavrilon.txt"));
+    EXPECT_EQ(error, 0);
+    unsetenv("TAVRILON_DRIVE_C");
+    unsetenv("HOME");
+    HostPath("C:\\TAVRILON.CFG", &error);
+    EXPECT_EQ(error, DosPathNotFound);
+}
+
+TEST(HostFiles, ErrnoBecomesDosCodes) {
+    const struct { int err; int dos; } cases[] = {
+        {ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4}, {ENFILE, 4}, {EACCES, 5}, {EROFS, 5}, {EISDIR, 5}, {EPERM, 5},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DosErrorFromErrno(c.err), c.dos) << c.err;
+}
+
+TEST(HostFiles, OpenFailuresReportTheirCodes) {
+    TempWorld world;
+    MakeDirs(world.Path("work/adir"));
+    WriteFileBytes(world.Path("work/ro.dbf"), "x");
+    chmod(world.Path("work/ro.dbf").c_str(), 0444);
+    const struct { const char* name; const char* file; OpenMode mode; int error; } cases[] = {
+        {"missing file", "NONE.DBF", OpenMode::Read, DosFileNotFound},
+        {"a directory opened as a file", "ADIR", OpenMode::Read, DosAccessDenied},
+        {"read-only file opened for reading and writing", "RO.DBF", OpenMode::ReadWrite, DosAccessDenied},
+        {"read-only file opened for reading", "RO.DBF", OpenMode::Read, 0},
+    };
+    const bool root = geteuid() == 0;   // root may write a read-only file
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (root && c.mode == OpenMode::ReadWrite) continue;
+        HostFile f;
+        int error = -1;
+        OpenHostFile(f, c.file, c.mode, &error);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(f.fd >= 0, c.error == 0);
+        CloseHostFile(f);
+    }
+}
+
+std::vector<std::string> ReadAllLines(const std::string& bytes, size_t capacity) {
+    WriteFileBytes("in.txt", bytes);
+    TextFile t;
+    OpenTextForReading(t, "IN.TXT");
+    std::vector<std::string> lines;
+    while (!TextAtEnd(t)) lines.push_back(ReadTextLine(t, capacity));
+    CloseText(t);
+    return lines;
+}
+
+TEST(TextFiles, LinesEndAtCrAndCtrlZEndsTheFile) {
+    TempWorld world;
+    const struct { const char* name; std::string bytes; size_t capacity; std::vector<std::string> lines; } cases[] = {
+        {"CR LF lines", "ab\r\ncd\r\n", 255, {"ab", "cd"}},
+        {"last line without end", "ab\r\ncd", 255, {"ab", "cd"}},
+        {"lone LF is an ordinary byte", "ab\ncd\n", 255, {"ab\ncd\n"}},
+        {"CR alone ends a line", "ab\rcd", 255, {"ab", "cd"}},
+        {"LF after CR belongs to the line end", "a\r\n\nb", 255, {"a", "\nb"}},
+        {"empty lines count", "\r\n\r\n", 255, {"", ""}},
+        {"Ctrl-Z ends reading", "ab\r\n\x1A" "cd\r\n", 255, {"ab"}},
+        {"Ctrl-Z inside a line", "ab\x1A" "cd", 255, {"ab"}},
+        {"a long line is cut and its rest skipped", "abcdef\r\ngh", 4, {"abcd", "gh"}},
+        {"empty file", "", 255, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReadAllLines(c.bytes, c.capacity), c.lines);
+    }
+}
+
+TEST(TextFiles, LinesLongerThanTheBufferAreWhole) {
+    TempWorld world;
+    std::string longLine(300, 'x');
+    EXPECT_EQ(ReadAllLines(longLine + "\r\nz", 255), (std::vector<std::string>{std::string(255, 'x'), "z"}));
+}
+
+TEST(TextFiles, WritesGoThroughTheBuffer) {
+    TempWorld world;
+    TextFile t;
+    CreateText(t, "OUT.TXT");
+    WriteText(t, std::string(130, 'a'));
+    EXPECT_EQ(ReadFileBytes("OUT.TXT").size(), 128u);   // one full 128-byte buffer went out
+    WriteTextLine(t, "b");
+    CloseText(t);
+    EXPECT_EQ(ReadFileBytes("OUT.TXT"), std::string(130, 'a') + "b\r\n");
+}
+
+TEST(TextFiles, CreatingReplacesAndNamesAreCutAt79) {
+    TempWorld world;
+    WriteFileBytes("old.txt", "previous contents");
+    TextFile t;
+    CreateText(t, "OLD.TXT");
+    CloseText(t);
+    EXPECT_EQ(ReadFileBytes("old.txt"), "");
+    std::string name(85, 'n');
+    CreateText(t, name);
+    CloseText(t);
+    EXPECT_TRUE(HostFileExists(std::string(79, 'n')));
+}
+
+TEST(RunTime, ErrorTextHasTheFixedForm) {
+    std::string text = RunErrorText(2, std::source_location::current());
+    ASSERT_EQ(text.size(), std::string("Runtime error 002 at 0000:0000.").size());
+    EXPECT_EQ(text.substr(0, 21), "Runtime error 002 at ");
+    EXPECT_EQ(text[25], ':');
+    EXPECT_EQ(text.back(), '.');
+    for (int i : {21, 22, 23, 24, 26, 27, 28, 29}) EXPECT_TRUE(isxdigit(text[i]) && !islower(text[i])) << text;
+    EXPECT_NE(RunErrorText(2, std::source_location::current()), text) << "two sites, two locations";
+}
+
+TEST(RunTime, ErrorEndsWithItsCodeAfterFlushingOpenFiles) {
+    TempWorld world;
+    ScriptedConsole console;
+    TextFile t;
+    ProgramEnded ended = RunInProcess([&] {
+        CreateText(t, "KEPT.TXT");
+        WriteTextLine(t, "written before the failure");
+        HostFile missing;
+        OpenHostFile(missing, "MISSING.DBF", OpenMode::ReadWrite);
+    });
+    EXPECT_EQ(ended.exitCode, 2);
+    EXPECT_EQ(ended.message.substr(0, 21), "Runtime error 002 at ");
+    EXPECT_EQ(ReadFileBytes("KEPT.TXT"), "written before the failure\r\n");
+    EXPECT_FALSE(TextIsOpen(t));
+}
+
+TEST(RunTime, RealExitPrintsTheLineAndUsesTheCode) {
+    TempWorld world;
+    std::string out = world.Path("stdout.txt");
+    EXPECT_EXIT(
+        {
+            if (!freopen(out.c_str(), "w", stdout)) std::abort();
+            RunError(5);
+        },
+        testing::ExitedWithCode(5), "");
+    std::string text = ReadFileBytes(out);
+    EXPECT_EQ(text.substr(0, 21), "Runtime error 005 at ");
+    EXPECT_EQ(text.substr(text.size() - 3), ".\r\n");
+}
+
+TEST(Mik, TextsRoundTripAndLiteralsAreMik) {
+    EXPECT_EQ(MIK("АБВ абв"), std::string("\x80\x81\x82 \xA0\xA1\xA2"));
+    EXPECT_EQ(MIK("╔═╗║╚╝"), std::string("\xC9\xCD\xD7\xC7\xC8\xD8"));
+    EXPECT_EQ(Utf8ToMik("Проверка €"), MIK("Проверка "));   // € has no MIK byte
+    EXPECT_EQ(MikToUtf8(MIK("Землище Ямбол")), "Землище Ямбол");
+    EXPECT_EQ(MikGlyphsToUtf8("\x04\x1F\xF9"), "♦▼∙");
+    EXPECT_EQ(Utf8ToMik("a\xD0"), "a");   // a sequence cut off at the end is dropped
+}
+
+}  // namespace

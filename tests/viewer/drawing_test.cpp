@@ -1,0 +1,166 @@
+// The viewer's screen: the frame and title, striped text rows, the column ruler, the status
+// line and the help window.
+#include "tests/viewer/viewer_fixture.h"
+
+TEST_F(ViewerTest, FrameTitleAndStripedRows) {
+    WriteWork("R.TXT", NumberedLines(30));
+    ScriptedConsole console("<Esc>");
+    ViewFile("R.TXT");
+    const ScreenCells& seen = console.ScreenAtLastRequest();
+    const std::string top = ScreenText(seen, 1);
+    EXPECT_NE(top.find("─  РАЗГЛЕЖДАНЕ НА ДАННИ ЗА ПЕЧАТ  ─"), std::string::npos) << top;
+    EXPECT_EQ(ScreenText(seen, 1, 1, 1), "┌");
+    EXPECT_EQ(ScreenText(seen, 1, 80, 80), "┐");
+    EXPECT_EQ(ScreenAttr(seen, 1, 1), 0x1C);
+    EXPECT_EQ(ScreenAttr(seen, 1, 30), 0x1F);
+    EXPECT_EQ(ScreenText(seen, 12, 1, 1), "│");
+    EXPECT_EQ(ScreenText(seen, 25, 1, 1), "└");
+    EXPECT_EQ(ScreenText(seen, 25, 80, 80), "┘");
+    for (int r = 1; r <= 23; ++r) {
+        SCOPED_TRACE(r);
+        const uint8_t stripe = r % 2 == 1 ? 0x70 : 0x30;
+        EXPECT_EQ(ScreenAttr(seen, r + 1, 2), stripe);
+        EXPECT_EQ(ScreenAttr(seen, r + 1, 79), stripe);
+    }
+    EXPECT_EQ(ViewerState.textAttr, 0x70);   // the attribute of the last row drawn
+}
+
+namespace {
+
+const struct {
+    const char* name;
+    std::string keys;
+    const char* begins;
+} rulers[] = {
+    {"column 1", "<AltR>", "∙∙∙∙▼∙∙∙010∙∙∙▼∙∙∙020∙∙∙▼∙∙∙030"},
+    {"column 10 starts inside the label 010", Repeat("<Right>", 9) + "<AltR>", "10∙∙∙▼∙∙∙020∙∙∙▼"},
+    {"column 255", Repeat("<CtrlRight>", 13) + "<AltR>", "▼∙∙∙260∙∙∙▼∙∙∙270"},
+    {"labels of three digits", Repeat("<CtrlRight>", 5) + "<AltR>", "0∙∙∙▼∙∙∙110∙∙∙▼∙∙∙120"},
+    {"the ruler follows later moves", "<AltR><Right><Right><Down>", "∙∙▼∙∙∙010∙∙∙▼"},
+};
+
+}  // namespace
+
+TEST_F(ViewerTest, RulerShowsTheLinePositions) {
+    WriteWork("R.TXT", NumberedLines(30));
+    for (const auto& c : rulers) {
+        SCOPED_TRACE(c.name);
+        ResetViewer();
+        ResetScreen();
+        ScriptedConsole console(c.keys + "<Esc>");
+        ViewFile("R.TXT");
+        const ScreenCells& seen = console.ScreenAtLastRequest();
+        const std::string begins = c.begins;
+        EXPECT_EQ(ScreenText(seen, 1, 2, 1 + Glyphs(begins)), begins);
+        EXPECT_EQ(ScreenAttr(seen, 1, 2), 0x1F);
+        EXPECT_EQ(ScreenAttr(seen, 1, 79), 0x1F);
+        EXPECT_EQ(ScreenText(seen, 1, 1, 1), "┌");   // the corners stay
+        EXPECT_EQ(ScreenText(seen, 1, 80, 80), "┐");
+    }
+}
+
+TEST_F(ViewerTest, RulerOffBringsBackTheTitleRow) {
+    WriteWork("R.TXT", NumberedLines(30));
+    ScriptedConsole console("<AltR><Right><AltR><Esc>");
+    ViewFile("R.TXT");
+    const auto& shots = console.Shots();
+    ASSERT_GE(shots.size(), 4u);
+    EXPECT_NE(ScreenText(shots[1].cells, 1), ScreenText(shots[0].cells, 1));
+    EXPECT_EQ(shots[3].cells[0], shots[0].cells[0]);   // every cell and attribute of row 1
+    EXPECT_FALSE(ViewerState.rulerOn);
+}
+
+TEST_F(ViewerTest, StatusLineFields) {
+    WriteWork("R.TXT", NumberedLines(100));
+    ScriptedConsole console(Repeat("<PgDn>", 4) + Repeat("<Right>", 4) + "<Esc>");
+    ViewFile("R.TXT");
+    const ScreenCells& seen = console.ScreenAtLastRequest();
+    const std::string bytes = std::to_string(ReadFileBytes(world.Work() + "/R.TXT").size());
+    EXPECT_EQ(ScreenText(seen, 25, 3, 15), "R.TXT        ");
+    EXPECT_EQ(ScreenText(seen, 25, 17, 36), "Редове: 93 - 100    ");
+    EXPECT_EQ(ScreenText(seen, 25, 39, 46), "Кол: 5  ");
+    EXPECT_EQ(ScreenText(seen, 25, 49, 61), "Всичко: 100  ");
+    EXPECT_EQ(ScreenText(seen, 25, 63, 72 + static_cast<int>(bytes.size()) - 1), "Байтове: " + bytes);
+    EXPECT_EQ(ScreenText(seen, 25, 78, 79), "QZ");
+    EXPECT_EQ(ScreenAttr(seen, 25, 78), 0x1C);
+    EXPECT_EQ(ScreenAttr(seen, 25, 17), 0x1F);
+    EXPECT_EQ(ViewerState.totalText, "100  ");
+    // Lines 93..100 fill text rows 1..8; rows 9..23 are blank.
+    EXPECT_EQ(TextRow(seen, 8), Visible(NumberedLine(100), 5));
+    for (int r = 9; r <= 23; ++r) EXPECT_EQ(TextRow(seen, r), std::string(78, ' ')) << "row " << r;
+}
+
+TEST_F(ViewerTest, EmptyFileStatusAndRows) {
+    WriteWork("E.TXT", "");
+    ScriptedConsole console("<Esc>");
+    ViewFile("E.TXT");
+    const ScreenCells& seen = console.ScreenAtLastRequest();
+    EXPECT_EQ(ScreenText(seen, 25, 17, 36), "Редове: 1 - 0       ");
+    EXPECT_EQ(ScreenText(seen, 25, 49, 61), "Всичко: 0    ");
+    EXPECT_EQ(ScreenText(seen, 25, 63, 73), "Байтове: 0 ");
+    EXPECT_EQ(ViewerState.lineCount, 0);
+    EXPECT_EQ(ViewerState.lastTop, 1);
+    for (int r = 1; r <= 23; ++r) {
+        EXPECT_EQ(TextRow(seen, r), std::string(78, ' ')) << "row " << r;
+        EXPECT_EQ(ScreenAttr(seen, r + 1, 40), r % 2 == 1 ? 0x70 : 0x30);
+    }
+}
+
+TEST_F(ViewerTest, RowsFromFirstColumn) {
+    // Line 1 has 10 characters, line 2 has 11, line 3 has 9: at column 10 the first shows its
+    // last character alone, the second two characters and the third is blank.
+    WriteWork("R.TXT", "abcdefghij\r\nabcdefghijk\r\nabcdefghi\r\n");
+    ScriptedConsole console(Repeat("<Right>", 9) + "<Esc>");
+    ViewFile("R.TXT");
+    const ScreenCells& seen = console.ScreenAtLastRequest();
+    EXPECT_EQ(TextRow(seen, 1), "j" + std::string(77, ' '));
+    EXPECT_EQ(TextRow(seen, 2), "jk" + std::string(76, ' '));
+    EXPECT_EQ(TextRow(seen, 3), std::string(78, ' '));
+}
+
+TEST_F(ViewerTest, HelpWindowShowsTheCommandsAndRestoresTheScreen) {
+    WriteWork("R.TXT", NumberedLines(30));
+    ScriptedConsole console("<F1><Down><MouseBoth><MouseLeft><Esc>");
+    ViewFile("R.TXT");
+    const auto& shots = console.Shots();
+    ASSERT_GE(shots.size(), 5u);
+    const ScreenCells& before = shots[0].cells;
+    const ScreenCells& help = shots[1].cells;
+    const std::string top = ScreenText(help, 3, 16, 65);
+    EXPECT_NE(top.find("─ Команди ─"), std::string::npos) << top;
+    EXPECT_EQ(ScreenText(help, 3, 16, 16), "┌");
+    EXPECT_EQ(ScreenText(help, 3, 65, 65), "┐");
+    EXPECT_EQ(ScreenText(help, 23, 16, 65), "└────────────────────────────────────────────────┘");
+    const char* lines[] = {
+        " Нагоре           <Up>        <CtrlE>   <CtrlW> ",
+        " Надолу           <Down>      <CtrlX>   <CtrlZ> ",
+        " Наляво           <Left>      <CtrlS>           ",
+        " Надясно          <Right>     <CtrlD>           ",
+        " Наляво 20 колони             <CtrlLeft>        ",
+        " Надясно 20 колони            <CtrlRight>       ",
+        " Екран нагоре     <PgUp>      <CtrlR>           ",
+        " Екран надолу     <PgDn>      <CtrlC>           ",
+        " В началото       <^PgUp>     <CtrlQ>R  <Home>  ",
+        " В края           <^PgDn>     <CtrlQ>C  <End>   ",
+        " Търсене низ      <CtrlQ>F                      ",
+        " Повторно търсене <CtrlL>                       ",
+        " Иди на линия №   <CtrlQ>L                      ",
+        " Дай маркер 0..9  <CtrlK>n                      ",
+        " Иди маркер  0..9 <CtrlQ>n                      ",
+        " Отпечатване      <AltP>      { 60 реда на стр }",
+        " Правила          <AltR>                        ",
+        " Нов файл           F3         <CtrlK>D  <AltF> ",
+        " Изход            <CtrlBreak>  <Esc>            ",
+    };
+    for (int i = 0; i < 19; ++i) {
+        EXPECT_EQ(ScreenText(help, 4 + i, 17, 64), lines[i]) << "line " << i + 1;
+        EXPECT_EQ(ScreenAttr(help, 4 + i, 17), 0x3E);
+        EXPECT_EQ(ScreenAttr(help, 4 + i, 16), 0x1C);
+    }
+    EXPECT_EQ(ScreenAttr(help, 3, 37), 0x1F);   // the title
+    // The key that closes the help is consumed: Down did not move the window.
+    EXPECT_EQ(shots[2].cells, before);
+    EXPECT_EQ(ScreenText(shots[3].cells, 4, 17, 64), lines[0]);   // both buttons: help again
+    EXPECT_EQ(shots[4].cells, before);
+    EXPECT_EQ(ViewerState.topLine, 1);
+}

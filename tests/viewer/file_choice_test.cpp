@@ -1,0 +1,217 @@
+// Which file the viewer shows: the file given, found along PATH, the missing-file notice and
+// the pick list at start, and the two commands that open another file.
+#include "tests/viewer/viewer_fixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+// PATH for one test.
+class PathVariable {
+public:
+    explicit PathVariable(const std::string& value) {
+        const char* old = std::getenv("PATH");
+        had = old != nullptr;
+        if (had) saved = old;
+        setenv("PATH", value.c_str(), 1);
+    }
+    ~PathVariable() {
+        if (had) setenv("PATH", saved.c_str(), 1);
+        else unsetenv("PATH");
+    }
+    PathVariable(const PathVariable&) = delete;
+    PathVariable& operator=(const PathVariable&) = delete;
+
+private:
+    bool had = false;
+    std::string saved;
+};
+
+const std::string NoticeText = "     ЛИПСВА ФАЙЛ    ";
+
+// The first screen that shows the missing-file notice, or nullptr.
+const ScriptedConsole::Shot* NoticeShot(const ScriptedConsole& console) {
+    for (const auto& shot : console.Shots())
+        if (ScreenText(shot.cells, 12, 27, 46) == NoticeText) return &shot;
+    return nullptr;
+}
+
+// The first screen with a pick list framed at column 20, row 5, or nullptr.
+const ScriptedConsole::Shot* ListShot(const ScriptedConsole& console) {
+    for (const auto& shot : console.Shots())
+        if (ScreenText(shot.cells, 5, 20, 20) == "╔") return &shot;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(ViewerTest, FileOnlyInAPathDirectoryIsShownWithoutAList) {
+    WriteFileBytes(world.Path("reports/ONPATH.TXT"), "from the path\r\n");
+    PathVariable path(world.Path("nothing") + ":" + world.Path("reports"));
+    ScriptedConsole console("<Esc>");
+    ViewFile("ONPATH.TXT");
+    EXPECT_EQ(NoticeShot(console), nullptr);
+    EXPECT_EQ(ListShot(console), nullptr);
+    EXPECT_TRUE(console.Tones().empty());
+    const ScreenCells& seen = console.ScreenAtLastRequest();
+    EXPECT_EQ(TextRow(seen, 1), Visible("from the path", 1));
+    EXPECT_EQ(ScreenText(seen, 25, 3, 15), "ONPATH.TXT   ");
+}
+
+TEST_F(ViewerTest, MissingFileShowsTheNoticeAndThePickList) {
+    WriteWork("A.TXT", "file a\r\n");
+    WriteWork("B.TXT", "file b\r\n");
+    // The list: A.TXT, B.TXT; Down and Enter pick B. Then the name prompt wants an existing
+    // name: a wrong one first, then A.TXT; B, the one picked, is shown.
+    ScriptedConsole console("<Down><Enter>NONE.TXT<Enter><Enter>A.TXT<Enter><Esc>");
+    ViewFile("GONE.TXT");
+
+    const ScriptedConsole::Shot* notice = NoticeShot(console);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(ScreenText(notice->cells, 10, 20, 20), "╔");
+    EXPECT_EQ(ScreenText(notice->cells, 15, 60, 60), "╝");
+    EXPECT_NE(ScreenText(notice->cells, 10, 20, 60).find(" РАЗГЛЕЖДАНЕ НА ДАННИ ЗА ПЕЧАТ "), std::string::npos);
+    EXPECT_EQ(ScreenAttr(notice->cells, 12, 27), 0x9F);
+    EXPECT_EQ(ScreenAttr(notice->cells, 11, 21), 0x1F);
+    // The two-way tone, then half a second.
+    ASSERT_EQ(console.Tones().size(), 100u);
+    EXPECT_EQ(console.Tones().front(), 35);
+    EXPECT_EQ(console.Tones()[49], 1750);
+    EXPECT_EQ(console.Tones().back(), 35);
+    ASSERT_FALSE(console.Delays().empty());
+    EXPECT_EQ(console.Delays()[102], 500);
+
+    const ScriptedConsole::Shot* list = ListShot(console);
+    ASSERT_NE(list, nullptr);
+    std::string rows;
+    for (int r = 6; r <= 7; ++r) rows += ScreenText(list->cells, r, 21, 33) + "|";
+    EXPECT_EQ(rows, " A.TXT       | B.TXT       |");
+
+    EXPECT_TRUE(SomeShotShowsStatus(console, "Файла не е намерен. Натиснете клавиш..."));
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    EXPECT_EQ(MikToUtf8(ViewerState.fileName), "B.TXT");
+    EXPECT_EQ(TextRow(console.ScreenAtLastRequest(), 1), Visible("file b", 1));
+    EXPECT_FALSE(SwapFileLeft());
+}
+
+TEST_F(ViewerTest, NamePromptAfterTheListOffersTheGivenName) {
+    WriteWork("A.TXT", "file a\r\n");
+    ScriptedConsole console("<Enter><Esc>");
+    RunInProcess([] { ViewFile("gone.txt"); });
+    EXPECT_TRUE(SomeShotShowsStatus(console, "Файл: gone.txt "));
+}
+
+namespace {
+
+const struct {
+    const char* name;
+    bool withFiles;
+    const char* keys;
+    bool windowStays;   // the viewer's frame is still on the screen
+} startExits[] = {
+    {"Esc in the pick list", true, "<Esc>", true},
+    {"the right button in the pick list", true, "<MouseRight>", true},
+    {"a list without entries", false, "", true},
+    {"Esc at the name prompt", true, "<Enter><Esc>", false},
+};
+
+}  // namespace
+
+TEST_F(ViewerTest, LeavingTheStartChoiceEndsWithExitCode0) {
+    for (const auto& c : startExits) {
+        SCOPED_TRACE(c.name);
+        ResetViewer();
+        ResetScreen();
+        std::filesystem::remove(world.Work() + "/A.TXT");
+        if (c.withFiles) WriteWork("A.TXT", "file a\r\n");
+        ScriptedConsole console(c.keys);
+        const ProgramEnded ended = RunInProcess([] { ViewFile("GONE.TXT"); });
+        EXPECT_EQ(ended.exitCode, 0);
+        EXPECT_EQ(console.KeysLeft(), 0u);
+        EXPECT_FALSE(console.RanOutOfKeys());
+        EXPECT_FALSE(SwapFileLeft());   // the store is made only after the choice
+        EXPECT_EQ(ScreenText(Screen, 25, 1, 1) == "└", c.windowStays);
+        if (!c.windowStays) {
+            EXPECT_EQ(Screen[0][0], Cell{});   // what lay under the main window
+        }
+    }
+}
+
+TEST_F(ViewerTest, OpenFromListLoadsTheChosenFile) {
+    WriteWork("A.TXT", NumberedLines(50));
+    WriteWork("B.TXT", "file b\r\n");
+    for (const char* key : {"<F3>", "<AltF>"}) {
+        SCOPED_TRACE(key);
+        ResetViewer();
+        ResetScreen();
+        ScriptedConsole console(std::string("<PgDn><Right><CtrlK>5<AltR>") + key + "<Down><Enter><Esc>");
+        ViewFile("A.TXT");
+        const ScriptedConsole::Shot* list = ListShot(console);
+        ASSERT_EQ(list, nullptr) << "no notice came before, so the list keeps the single frame";
+        EXPECT_EQ(MikToUtf8(ViewerState.fileName), "B.TXT");
+        EXPECT_EQ(ViewerState.topLine, 1);
+        EXPECT_EQ(ViewerState.firstColumn, 1);
+        EXPECT_EQ(ViewerState.lineCount, 1);
+        EXPECT_FALSE(ViewerState.markers[5].isSet);
+        EXPECT_TRUE(ViewerState.rulerOn);   // the ruler stays across a load
+        const ScreenCells& seen = console.ScreenAtLastRequest();
+        EXPECT_EQ(TextRow(seen, 1), Visible("file b", 1));
+        EXPECT_EQ(ScreenText(seen, 25, 3, 15), "B.TXT        ");
+        EXPECT_EQ(ScreenText(seen, 1, 2, 5), "∙∙∙∙");
+        bool singleFrameList = false;
+        for (const auto& shot : console.Shots())
+            if (ScreenText(shot.cells, 5, 20, 20) == "┌") singleFrameList = true;
+        EXPECT_TRUE(singleFrameList);
+    }
+}
+
+TEST_F(ViewerTest, EscInThePickListEndsTheProgramWithTheViewerOnScreen) {
+    WriteWork("A.TXT", NumberedLines(50));
+    ScriptedConsole console("<PgDn><F3><Esc>");
+    const ProgramEnded ended = RunInProcess([] { ViewFile("A.TXT"); });
+    EXPECT_EQ(ended.exitCode, 0);
+    EXPECT_EQ(TextRow(Screen, 1), Visible(NumberedLine(24), 1));   // no tear-down
+    EXPECT_TRUE(SwapFileLeft());   // nor is the swap file erased on this way out
+}
+
+TEST_F(ViewerTest, OpenByNameLoadsAFileFoundAnywhereSearched) {
+    WriteWork("A.TXT", NumberedLines(50));
+    WriteFileBytes(world.Path("reports/ONPATH.TXT"), "from the path\r\n");
+    PathVariable path(world.Path("reports"));
+    for (const char* key : {"<CtrlK>D", "<CtrlK>d", "<CtrlK><CtrlD>"}) {
+        SCOPED_TRACE(key);
+        ResetViewer();
+        ResetScreen();
+        ScriptedConsole console(std::string("<PgDn>") + key + "ONPATH.TXT<Enter><Esc>");
+        ViewFile("A.TXT");
+        EXPECT_EQ(MikToUtf8(ViewerState.shortName), "ONPATH.TXT   ");
+        EXPECT_EQ(TextRow(console.ScreenAtLastRequest(), 1), Visible("from the path", 1));
+        // The prompt offered the file shown.
+        EXPECT_TRUE(SomeShotShowsStatus(console, "Файл: A.TXT"));
+    }
+}
+
+TEST_F(ViewerTest, OpenByNameMissThenEscKeepsTheFileAndItsPlace) {
+    WriteWork("A.TXT", NumberedLines(50));
+    ScriptedConsole console("<PgDn><Right><CtrlK>3<CtrlK>DNONE.TXT<Enter><Enter><Esc><Esc>");
+    ViewFile("A.TXT");
+    EXPECT_TRUE(SomeShotShowsStatus(console, "Файла не е намерен. Натиснете клавиш..."));
+    // The prompt came back with the name as typed.
+    EXPECT_TRUE(SomeShotShowsStatus(console, "Файл: NONE.TXT"));
+    EXPECT_EQ(MikToUtf8(ViewerState.fileName), "A.TXT");
+    EXPECT_EQ(ViewerState.topLine, 24);
+    EXPECT_EQ(ViewerState.firstColumn, 2);
+    EXPECT_TRUE(ViewerState.markers[3].isSet);
+    EXPECT_EQ(TextRow(console.ScreenAtLastRequest(), 1), Visible(NumberedLine(24), 2));
+}
+
+TEST_F(ViewerTest, OpenByNameOfTheFileShownReloadsIt) {
+    WriteWork("A.TXT", NumberedLines(50));
+    ScriptedConsole console("<PgDn><Right><CtrlK>3<CtrlK>D<Enter><Esc>");
+    ViewFile("A.TXT");
+    EXPECT_EQ(ViewerState.topLine, 1);
+    EXPECT_EQ(ViewerState.firstColumn, 1);
+    EXPECT_FALSE(ViewerState.markers[3].isSet);
+    EXPECT_EQ(TextRow(console.ScreenAtLastRequest(), 1), Visible(NumberedLine(1), 1));
+}

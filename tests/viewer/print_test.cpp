@@ -1,0 +1,299 @@
+// Printing a range of lines: the bytes that reach LPT1, the paper prompt, and a printer that
+// cannot be opened or stops taking bytes. LPT1 is a file of the temporary world.
+#include "tests/support/support.h"
+#include "viewer/viewer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr char FormFeed = '\x0C';
+
+// Raw bytes on purpose: the printer gets them untranslated.
+std::string PrintedLine(int n, size_t width = 0) {
+    return PadRight(M("ред ") + std::to_string(n) + " \xFF\x01 end", width);
+}
+
+std::string NumberedReport(int count, size_t width = 0) {
+    std::string bytes;
+    for (int n = 1; n <= count; ++n) bytes += PrintedLine(n, width) + "\r\n";
+    return bytes;
+}
+
+// Sheets of lines first..last, each closed by a form feed.
+std::string Sheets(const std::vector<std::pair<int, int>>& sheets) {
+    std::string bytes;
+    for (auto [first, last] : sheets) {
+        for (int n = first; n <= last; ++n) bytes += PrintedLine(n) + "\r\n";
+        bytes += FormFeed;
+    }
+    return bytes;
+}
+
+int CountOf(const std::vector<int>& values, int value) {
+    return static_cast<int>(std::count(values.begin(), values.end(), value));
+}
+
+// The column where a MIK text starts on a screen row, or 0.
+int TitleColumn(const ScreenCells& cells, int row, const std::string& mik) {
+    std::string rowBytes;
+    for (const Cell& cell : cells[row - 1]) rowBytes += static_cast<char>(cell.ch);
+    const size_t at = rowBytes.find(mik);
+    return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+bool StatusStartsWith(const ScreenCells& cells, const std::string& text) {
+    return ScreenText(cells, 25, 3).rfind(text, 0) == 0;
+}
+
+class ViewerPrintTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ResetViewer();
+        ResetScreen();
+    }
+    void TearDown() override {
+        ResetViewer();
+        ResetScreen();
+    }
+    // The viewer on a report of `lines` lines; true when it returned, as after Esc.
+    bool ViewReport(ScriptedConsole& console, int lines, size_t width = 0) {
+        WriteFileBytes(world.Work() + "/R.TXT", NumberedReport(lines, width));
+        ProgramEnded ended = RunInProcess([] { ViewFile("R.TXT"); });
+        EXPECT_FALSE(console.RanOutOfKeys());
+        ClosePrinter();   // what the exit steps do: every byte is out
+        return ended.exitCode == -100;
+    }
+    std::string Printed() {
+        const std::string path = world.Path("lpt1.prn");
+        return HostFileExists(path) ? ReadFileBytes(path) : std::string();
+    }
+    void SetPrinter(const std::string& value) { setenv("TAVRILON_LPT1", value.c_str(), 1); }
+    TempWorld world;   // puts TAVRILON_LPT1 back when it goes
+};
+
+// ---------------------------------------------------------------------------------------------
+// Sheets: 61 lines on the first, 62 on every later one, a form feed after each
+// ---------------------------------------------------------------------------------------------
+
+const struct {
+    const char* name;
+    int lines;
+    const char* keys;   // Alt-P, the range, the answers at the paper prompts; the viewer's Esc follows
+    std::vector<std::pair<int, int>> sheets;
+    int delays;         // 5-second pauses before a sheet
+} jobs[] = {
+    {"61 lines make one sheet", 70, "<AltP><Enter>61<Enter><Enter>", {{1, 61}}, 1},
+    {"62 lines make a second sheet of one line", 70, "<AltP><Enter>62<Enter><Enter><Enter>",
+     {{1, 61}, {62, 62}}, 2},
+    {"123 lines make sheets of 61 and 62", 130, "<AltP><Enter>123<Enter><Enter><Enter>",
+     {{1, 61}, {62, 123}}, 2},
+    {"185 lines make sheets of 61, 62 and 62", 200, "<AltP><Enter>185<Enter><Enter><Enter><Enter>",
+     {{1, 61}, {62, 123}, {124, 185}}, 3},
+    {"Esc at the second paper prompt leaves the first sheet alone", 70,
+     "<AltP><Enter>62<Enter><Enter><Esc>", {{1, 61}}, 1},
+    {"Esc at the first paper prompt prints nothing", 70, "<AltP><Enter>62<Enter><Esc>", {}, 0},
+    {"any other key or a button starts the sheet too", 70, "<AltP><Enter>62<Enter>x<MouseLeft>",
+     {{1, 61}, {62, 62}}, 2},
+    {"Ctrl-K P prints as Alt-P does", 30, "<CtrlK>p<Enter><Enter><Enter>", {{1, 23}}, 1},
+    {"the defaults are the lines on view", 100, "<CtrlQ>l10<Enter><AltP><Enter><Enter><Enter>",
+     {{10, 32}}, 1},
+    {"the last default stops at the end of the file", 20, "<CtrlQ>l10<Enter><AltP><Enter><Enter><Enter>",
+     {{10, 20}}, 1},
+    {"a one-line file prints its line", 1, "<AltP><Enter><Enter><Enter>", {{1, 1}}, 1},
+    {"Esc at the first line prompt prints nothing", 70, "<AltP><Esc>", {}, 0},
+    {"Esc at the second line prompt prints nothing", 70, "<AltP><Enter><Esc>", {}, 0},
+};
+
+TEST_F(ViewerPrintTest, PrintsSheetsByteForByte) {
+    for (const auto& c : jobs) {
+        SCOPED_TRACE(c.name);
+        ResetViewer();
+        ResetScreen();
+        ClosePrinter();
+        WriteFileBytes(world.Path("lpt1.prn"), "");
+        ScriptedConsole console(std::string(c.keys) + "<Esc>");
+        EXPECT_TRUE(ViewReport(console, c.lines));
+        EXPECT_EQ(Printed(), Sheets(c.sheets));
+        EXPECT_EQ(CountOf(console.Delays(), 5000), c.delays);
+    }
+}
+
+const struct {
+    const char* name;
+    int lines;
+    const char* keys;   // the viewer's Esc follows
+} refusedRanges[] = {
+    {"the last line may not come before the first", 70, "<AltP>10<Enter>9<Enter><Esc>"},
+    {"no line 0", 70, "<AltP>0<Enter><Esc>"},
+    {"no line past the end", 70, "<AltP>71<Enter><Esc>"},
+    {"an empty file has no line to print", 0, "<AltP><Enter><Esc>"},
+    {"a one-line file refuses 2 as the last line", 1, "<AltP><Enter>2<Enter><Esc>"},
+};
+
+TEST_F(ViewerPrintTest, RangePromptsRefuseLinesOutsideTheFile) {
+    for (const auto& c : refusedRanges) {
+        SCOPED_TRACE(c.name);
+        ResetViewer();
+        ResetScreen();
+        ClosePrinter();
+        ScriptedConsole console(std::string(c.keys) + "<Esc>");
+        EXPECT_TRUE(ViewReport(console, c.lines));
+        EXPECT_GT(console.BellCount(), 0);
+        EXPECT_EQ(Printed(), "");
+    }
+}
+
+TEST_F(ViewerPrintTest, PromptsShowTheirTextsAndDefaults) {
+    ScriptedConsole console("<CtrlQ>l10<Enter><AltP><Enter><Enter><Enter><Esc>");
+    EXPECT_TRUE(ViewReport(console, 100));
+    int from = 0, to = 0;
+    for (const auto& shot : console.Shots()) {
+        from += StatusStartsWith(shot.cells, "Печат от линия: 10 ");
+        to += StatusStartsWith(shot.cells, "Печат до линия: 32 ");
+    }
+    EXPECT_GT(from, 0);
+    EXPECT_GT(to, 0);
+}
+
+// The paper prompt: a double-framed window with its texts, "ОТПЕЧАТВАНЕ" after Enter, and the
+// double frame left in force for the windows that come later.
+TEST_F(ViewerPrintTest, PaperPromptWindow) {
+    ScriptedConsole console("<AltP><Enter><Enter><Enter><Esc>");
+    EXPECT_TRUE(ViewReport(console, 30));
+    const ScriptedConsole::Shot* asking = nullptr;
+    const ScriptedConsole::Shot* printing = nullptr;
+    for (const auto& shot : console.Shots()) {
+        if (ScreenText(shot.cells, 12, 24, 57) == "ПОСТАВЕТЕ ЛИСТ И НАТИСНЕТЕ RETURN ") asking = &shot;
+        if (ScreenText(shot.cells, 12, 24, 52) == "         ОТПЕЧАТВАНЕ         ") printing = &shot;
+    }
+    ASSERT_NE(asking, nullptr);
+    ASSERT_NE(printing, nullptr);
+    const ScreenCells& a = asking->cells;
+    EXPECT_EQ(ScreenText(a, 10, 20, 21) + ScreenText(a, 10, 59, 60), "╔══╗");
+    EXPECT_EQ(ScreenText(a, 15, 20, 21) + ScreenText(a, 15, 59, 60), "╚══╝");
+    EXPECT_EQ(ScreenText(a, 11, 20, 20) + ScreenText(a, 14, 60, 60), "║║");
+    EXPECT_EQ(ScreenAttr(a, 10, 20), 0x3F);
+    const int title = TitleColumn(a, 10, M(" ДАННИ ЗА ПЕЧАТ "));
+    ASSERT_GT(title, 20);
+    EXPECT_EQ(ScreenAttr(a, 10, title), 0x75);
+    EXPECT_EQ(ScreenAttr(a, 11, 21), 0x2F);   // the interior, cleared
+    EXPECT_EQ(ScreenText(a, 11, 21, 59), std::string(39, ' '));
+    EXPECT_EQ(ScreenAttr(a, 12, 24), 0x9F);
+    EXPECT_EQ(ScreenText(a, 13, 24, 44), "         ESC ЗА ОТКАЗ");
+    EXPECT_EQ(ScreenAttr(a, 13, 24), 0x0F);
+    EXPECT_TRUE(StatusStartsWith(a, "Печатане..."));
+    const ScreenCells& p = printing->cells;
+    EXPECT_EQ(ScreenAttr(p, 12, 24), 0x1F);
+    EXPECT_EQ(ScreenText(p, 13, 24, 44), std::string(21, ' '));
+    EXPECT_EQ(ScreenAttr(p, 13, 24), 0x0F);
+    EXPECT_EQ(printing->atMs, asking->atMs);   // the pause starts at once
+    // After the job the window is gone and the text shows again.
+    EXPECT_EQ(ScreenText(console.ScreenAtLastRequest(), 12, 2, 8), "ред 11 ");
+    EXPECT_EQ(CurrentFrameChars().upperLeft, MikDoubleFrame.upperLeft);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A printer that fails
+// ---------------------------------------------------------------------------------------------
+
+const std::string PrinterError = "Error while writing to printer. Натиснете клавиш...";
+
+int NoticesOf(const ScriptedConsole& console, const std::string& text) {
+    int count = 0;
+    for (const auto& shot : console.Shots()) count += StatusStartsWith(shot.cells, text);
+    return count;
+}
+
+TEST_F(ViewerPrintTest, PrinterThatCannotBeOpened) {
+    SetPrinter(world.Path("no/such/dir/lpt1.prn"));
+    // The notice, then the viewer goes on: Ctrl-Q 7 still runs and Esc leaves.
+    ScriptedConsole console("<AltP><Enter><Enter><Enter><Enter><CtrlQ>7<Enter><Esc>");
+    EXPECT_TRUE(ViewReport(console, 30));
+    EXPECT_EQ(NoticesOf(console, PrinterError), 1);
+    EXPECT_EQ(NoticesOf(console, "Marker 7 not set"), 1);
+    EXPECT_FALSE(HostFileExists(world.Path("no")));
+}
+
+// A printer that takes some bytes and then stops: a FIFO whose reader goes away once the first
+// bytes have come. The pipe holds one page, far less than a sheet, so the failure falls in
+// the first sheet whatever the timing.
+TEST_F(ViewerPrintTest, PrinterThatFailsInTheMiddleOfASheet) {
+    const std::string fifo = world.Path("lpt1.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_GE(fcntl(reader, F_SETPIPE_SZ, 4096), 0);
+    std::atomic<bool> closed = false;
+    std::thread closer([&] {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        int waiting = 0;
+        while (std::chrono::steady_clock::now() < giveUp
+               && (ioctl(reader, FIONREAD, &waiting) != 0 || waiting == 0))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        close(reader);
+        closed = true;
+    });
+    SetPrinter(fifo);
+    ScriptedConsole console("<AltP><Enter>100<Enter><Enter><Enter><CtrlQ>7<Enter><Esc>");
+    const bool returned = ViewReport(console, 100, 200);   // 61 lines of 202 bytes: 12 KB
+    closer.join();
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(NoticesOf(console, PrinterError), 1);
+    EXPECT_EQ(CountOf(console.Delays(), 5000), 1);   // no second paper prompt
+    EXPECT_EQ(NoticesOf(console, "Marker 7 not set"), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// LPT1 itself
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(ViewerPrintTest, PrinterFileIsAppendedToRaw) {
+    WriteFileBytes(world.Path("lpt1.prn"), "before\r\n");
+    const std::string job = std::string("a\r\n\x0C\x1A\x00\xFF", 8);
+    EXPECT_TRUE(PrinterWrite(job.substr(0, 3)));
+    EXPECT_TRUE(PrinterWrite(job.substr(3)));
+    ClosePrinter();
+    EXPECT_EQ(ReadFileBytes(world.Path("lpt1.prn")), "before\r\n" + job);
+}
+
+TEST_F(ViewerPrintTest, PrinterCommandGetsTheBytes) {
+    SetPrinter("|cat > '" + world.Path("piped.prn") + "'");
+    const std::string job = std::string("line\r\n\x0C\x00\xFF", 9);
+    EXPECT_TRUE(PrinterWrite(job));
+    ClosePrinter();   // waits for the command
+    EXPECT_EQ(ReadFileBytes(world.Path("piped.prn")), job);
+}
+
+TEST_F(ViewerPrintTest, PrinterCommandThatStopsReadingFailsTheWrite) {
+    SetPrinter("|true");
+    // More than a pipe holds: the write cannot finish before the command is gone.
+    EXPECT_FALSE(PrinterWrite(std::string(1 << 20, 'x')));
+    ClosePrinter();
+}
+
+TEST_F(ViewerPrintTest, PrinterThatCannotBeOpenedStaysFailedUntilClosed) {
+    SetPrinter(world.Path("later/lpt1.prn"));
+    EXPECT_FALSE(PrinterWrite("a"));
+    MakeDirs(world.Path("later"));
+    EXPECT_FALSE(PrinterWrite("b"));   // the same print job: still off line
+    ClosePrinter();
+    EXPECT_TRUE(PrinterWrite("c"));
+    ClosePrinter();
+    EXPECT_EQ(ReadFileBytes(world.Path("later/lpt1.prn")), "c");
+}
+
+}  // namespace

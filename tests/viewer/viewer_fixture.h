@@ -1,0 +1,82 @@
+// viewer_fixture.h - what the viewer's tests share: a fresh world per test, report files of
+// numbered lines, and reading text rows and the status line off a screen.
+#pragma once
+
+#include "tests/support/support.h"
+#include "viewer/viewer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// Line n of a numbered report: "line n" and then the line position of every further
+// character as its last digit, so any column shows which position it holds.
+inline std::string NumberedLine(int n, size_t length = 120) {
+    std::string s = "line " + std::to_string(n);
+    while (s.size() < length) s += static_cast<char>('0' + (s.size() + 1) % 10);
+    return s;
+}
+
+inline std::string NumberedLines(int count, size_t length = 120) {
+    std::string bytes;
+    for (int n = 1; n <= count; ++n) bytes += NumberedLine(n, length) + "\r\n";
+    return bytes;
+}
+
+inline std::string Repeat(const std::string& keys, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += keys;
+    return out;
+}
+
+// How many screen cells a UTF-8 text covers: one per character.
+inline int Glyphs(const std::string& utf8) {
+    int n = 0;
+    for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+// Text row r of the main window (screen row r + 1, columns 2..79) as UTF-8.
+inline std::string TextRow(const ScreenCells& cells, int r) { return ScreenText(cells, r + 1, 2, 79); }
+
+// What text row r shows of `line` from position `firstColumn`: the design of the rows, built
+// independently of the viewer's own code.
+inline std::string Visible(const std::string& line, int firstColumn) {
+    std::string part = static_cast<int>(line.size()) >= firstColumn ? line.substr(firstColumn - 1) : "";
+    part.resize(78, ' ');
+    return MikGlyphsToUtf8(part);
+}
+
+// The status row from column 3 on, as UTF-8.
+inline std::string StatusText(const ScreenCells& cells) { return ScreenText(cells, ScreenRows, 3, 77); }
+
+// True when some screen the program waited on had `text` (UTF-8) at the start of the status
+// row: messages that wait for a key are gone once the program has gone on.
+inline bool SomeShotShowsStatus(const ScriptedConsole& console, const std::string& text) {
+    for (const auto& shot : console.Shots())
+        if (ScreenText(shot.cells, ScreenRows, 3, 2 + Glyphs(text)) == text)
+            return true;
+    return false;
+}
+
+class ViewerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ResetViewer();
+        ResetScreen();
+        SetSwapBudget(DefaultSwapBudget);
+        TakeArrayError();
+    }
+    void TearDown() override {
+        ResetViewer();
+        ResetScreen();
+        SetSwapBudget(DefaultSwapBudget);
+        TakeArrayError();
+    }
+    void WriteWork(const std::string& name, const std::string& bytes) {
+        WriteFileBytes(world.Work() + "/" + name, bytes);
+    }
+    bool SwapFileLeft() const { return HostFileExists(world.Work() + "/BROWSER.SWP"); }
+
+    TempWorld world;
+};

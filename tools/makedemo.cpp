@@ -1,0 +1,64 @@
+// makedemo: lays out the demo of `make demo` under one folder, never touching the user's own
+// files: a sample register (made once, reused after), a home folder that stands for drive C:
+// with the configuration pointing at the register, and a Social Care list of persons that are
+// in the register and some that are not.
+//   makedemo <demo folder>
+#include "dbf/sample_register.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int64_t DemoRecords = 20000;
+constexpr uint32_t DemoSeed = 7;
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string PadTo(std::string s, size_t width) {
+    s.resize(width, ' ');
+    return s;
+}
+
+// EGN in columns 1-10, the name in 11-60, as the social-care service sends the list.
+std::string SocialCareList(const SampleRegister& reg) {
+    std::string list;
+    for (size_t i = 0; i < reg.persons.size() && i < 3; ++i)
+        list += reg.persons[i].egn + PadTo(reg.persons[i].name, 50) + "\r\n";
+    list += reg.absentEgn + PadTo("\x88\xA2\xA0\xAD \x8F\xA5\xB2\xB0\xAE\xA2", 50) + "\r\n";
+    return list;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: makedemo <demo folder>\n";
+        return 2;
+    }
+    try {
+        const fs::path demo = fs::absolute(argv[1]);
+        const fs::path registerDir = demo / "register";
+        SampleRegister reg;
+        if (!LoadSampleRegister(registerDir.string(), reg))
+            reg = WriteSampleRegister(registerDir.string(), DemoRecords, DemoSeed, 'R');
+        WriteBytes(demo / "home" / "tavrilon.cfg",
+                   reg.mainDir + "\r\n" + reg.notaryDir + "\r\n" + reg.areaDir + "\r\n");
+        WriteBytes(registerDir / "MAIN" / "SOC.txt", SocialCareList(reg));
+        fs::create_directories(demo / "run");
+    } catch (const std::exception& e) {
+        std::cerr << "makedemo: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

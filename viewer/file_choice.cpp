@@ -1,0 +1,87 @@
+// file_choice.cpp - which file the viewer shows: the start-up choice (with the notice for a
+// missing file and the pick list), and the two commands that open another file.
+#include "viewer/texts.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+constexpr uint8_t AllFileAttributes = 0x3F;
+constexpr uint8_t NoticeAttr = 0x1F;
+constexpr uint8_t NoticeTitleAttr = 0x7F;
+constexpr uint8_t MissingFileAttr = 0x9F;   // blinking bright white on blue
+
+// Asks for a name on the status row until one is typed that exists somewhere searched;
+// false when the user gives up with Esc. `name` is the default and gets what was found.
+bool AskExistingName(std::string& name) {
+    for (;;) {
+        bool escaped = false;
+        PromptText(FilePromptText(), escaped, name);
+        if (escaped) return false;
+        std::string found;
+        if (FindOnPath(name, found)) {
+            name = found;
+            return true;
+        }
+        ShowNotice(FileNotFoundText());
+    }
+}
+
+}  // namespace
+
+bool ChooseFile(std::string& name) {
+    const ViewerStateData& v = ViewerState;
+    const PickColours colours{v.textAttr, v.frameAttr, v.headerAttr, v.headerAttr, v.frameAttr, v.headerAttr};
+    const bool chosen = PickFile(name, AllFileAttributes, 20, 5, 23, colours, true, true);
+    if (name.empty()) ExitProgram(0);   // the viewer's screen stays; no tear-down
+    return chosen;
+}
+
+void MissingFileNotice() {
+    SetFrameChars(MikDoubleFrame);
+    Window w = nullptr;
+    const bool made = MakeWindow(w, 20, 10, 60, 15, true, true, false, NoticeAttr, NoticeAttr,
+                                 NoticeTitleAttr, NoticeTitleText());
+    if (!made) AlarmTone();
+    const bool shown = made && ShowWindow(w);
+    if (made && !shown) AlarmTone();
+    HideMouse();
+    WriteAt(MissingFileText(), 12, 27, MissingFileAttr);
+    ShowMouse();
+    AlarmTone();
+    DelayMs(500);
+    if (shown) HideTopWindow();
+    if (made) DisposeWindow(w);
+}
+
+void OpenFromList() {
+    ViewerState.pickName = AllFilesMask();
+    if (ChooseFile(ViewerState.pickName)) LoadFile(ViewerState.pickName);
+}
+
+void OpenByName() {
+    std::string name = Cut(ViewerState.fileName, 64);
+    if (AskExistingName(name)) LoadFile(name);
+}
+
+void ChooseStartFile() {
+    ViewerStateData& v = ViewerState;
+    v.pickName = v.fileName.empty() ? AllFilesMask() : v.fileName;
+    std::string found;
+    const bool wasFound = FindOnPath(v.pickName, found);
+    if (wasFound) {
+        v.pickName = found;
+    } else {
+        MissingFileNotice();
+        v.pickName = AllFilesMask();
+    }
+    ChooseFile(v.pickName);
+    if (wasFound) return;
+    // The file picked is loaded; the name typed only has to exist, as a check that the user
+    // means to go on. Esc there leaves the program with the screen as it was before.
+    std::string typed = v.fileName;
+    if (!AskExistingName(typed)) {
+        HideMouse();
+        HideTopWindow();
+        ExitProgram(0);
+    }
+}

@@ -1,0 +1,77 @@
+// line_store.cpp - the lines of the file shown, one 256-byte element each in the swap-backed
+// store: a length byte, then up to 255 MIK bytes with the tabs already expanded.
+#include "viewer/texts.h"
+#include "viewer/viewer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr size_t FileBufferSize = 8192;
+constexpr int TabWidth = 8;
+
+void StoreLine(uint16_t index, std::string_view line) {
+    std::array<uint8_t, LineElementSize> element{};
+    element[0] = static_cast<uint8_t>(line.size());
+    std::memcpy(element.data() + 1, line.data(), line.size());
+    PutElement(ViewerState.store, index, 0, element.data());
+    if (TakeArrayError() != 0) FatalError(SwapWriteFailedText());
+}
+
+// Fills the store from an open file; the first screenful is drawn as soon as it is stored.
+void ReadLines(TextFile& text) {
+    ViewerStateData& v = ViewerState;
+    int err = 0;
+    while (!TextAtEnd(text, &err) && v.lineCount < MaxLines) {
+        std::string line = ReadTextLine(text, MaxLineLength, &err);
+        if (err) break;
+        if (line.find('\t') != std::string::npos) line = ExpandTabs(line, TabWidth);
+        StoreLine(v.lineCount, line);
+        if (++v.lineCount == v.textRows) RedrawText();
+    }
+    if (err) FatalError(ReadFailedText());
+}
+
+}  // namespace
+
+void LoadFile(std::string_view name) {
+    ViewerStateData& v = ViewerState;
+    v.fileName = Cut(UpCaseText(ShortenPath(name)), 64);
+    v.shortName = Cut(PadRight(FileNamePart(v.fileName), 13), 13);
+    v.firstColumn = 1;
+    v.topLine = 1;
+    v.lineCount = 0;
+
+    // Opened under the name as given: a host path ("/home/...") is case-sensitive, and its
+    // shortened, upper-cased form in fileName may name nothing.
+    TextFile text;
+    int err = 0;
+    OpenTextForReading(text, name, FileBufferSize, &err);
+    if (err) FatalError(OpenFailedText());
+    v.fileSize = static_cast<int32_t>(OpenFileSize(text.file));
+    if (v.fileSize < 0) FatalError(ReadFailedText());
+    v.bytesText = Cut(NumToStr(v.fileSize), 10);
+
+    ShowStatusMessage(ReadingText() + v.fileName + "...");
+    ReadLines(text);
+    v.totalText = PadRight(NumToStr(v.lineCount), 5);
+    if (v.lineCount < v.textRows) {
+        v.lastTop = std::max<uint16_t>(v.lineCount, 1);
+        RedrawText();
+    } else {
+        v.lastTop = static_cast<uint16_t>(v.lineCount - v.textRows + 1);
+    }
+    ClearStatusLine();
+    CloseText(text, &err);
+    if (err) FatalError(CloseFailedText());
+    v.markers.fill(Marker{});
+    v.statusSuppressed = false;
+}
+
+std::string ReadLine(uint16_t n) {
+    std::array<uint8_t, LineElementSize> element;
+    GetElement(ViewerState.store, n - 1u, 0, element.data());
+    if (TakeArrayError() != 0) FatalError(SwapReadFailedText());
+    return std::string(reinterpret_cast<const char*>(element.data() + 1), element[0]);
+}
