@@ -1,7 +1,7 @@
 // namecheck and egncheck: one key per pass, the outcome, the wait, the question, the report.
 #include "check/check.h"
 #include "screen/screen.h"
-#include "tests/check/register_fixture.h"
+#include "tests/support/register_fixture.h"
 
 #include <gtest/gtest.h>
 

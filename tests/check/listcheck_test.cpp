@@ -2,7 +2,7 @@
 // the screen of each person and the viewer at the end.
 #include "check/check.h"
 #include "screen/screen.h"
-#include "tests/check/register_fixture.h"
+#include "tests/support/register_fixture.h"
 
 #include <gtest/gtest.h>
 

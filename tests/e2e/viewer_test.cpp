@@ -12,6 +12,8 @@
 namespace {
 
 std::string ReportLine(int n) { return "Ред " + std::to_string(n) + ": Иванов Петър, землище Ябланица"; }
+// The same line seen from column 2: without its "Р" (two bytes of UTF-8).
+std::string FromColumn2(int n) { return ReportLine(n).substr(2); }
 
 // A current directory for the viewer that holds its report before the program starts.
 class ReportFolder {
@@ -52,15 +54,17 @@ TEST(ViewerTerminal, ScrollHelpAndLeave) {
     session.TypeKeys("<Down><Right>");
     ASSERT_TRUE(session.WaitForTextAt(25, 17, "Редове: 25 - 47")) << session.Dump();
     EXPECT_TRUE(session.WaitForTextAt(25, 39, "Кол: 2")) << session.Dump();
-    EXPECT_TRUE(session.WaitForTextAt(2, 2, ReportLine(25).substr(1))) << session.Dump();
+    EXPECT_TRUE(session.WaitForTextAt(2, 2, FromColumn2(25))) << session.Dump();
 
     session.TypeKeys("<F1>");
     ASSERT_TRUE(session.WaitForTextAt(4, 17, " Нагоре           <Up>        <CtrlE>   <CtrlW> ")) << session.Dump();
+    EXPECT_TRUE(session.WaitForTextAt(22, 17, " Изход            <CtrlBreak>  <Esc>            ")) << session.Dump();
     EXPECT_TRUE(session.ScreenContains(" Команди "));
-    EXPECT_TRUE(session.ScreenContains(" Изход            <CtrlBreak>  <Esc>            "));
     session.TypeKeys("<Enter>");
-    ASSERT_TRUE(session.WaitUntil([&] { return !session.ScreenContains(" Команди "); })) << session.Dump();
-    EXPECT_TRUE(session.ScreenContains(ReportLine(30).substr(1))) << session.Dump();
+    // The help is gone and the rows it covered are back.
+    EXPECT_TRUE(session.WaitUntil([&] {
+        return !session.ScreenContains(" Команди ") && session.RowText(12) == "│" + FromColumn2(35) + std::string(41, ' ') + "│";
+    })) << session.Dump();
 
     session.TypeKeys("<Esc>");
     const ExitStatus status = session.WaitForExit();

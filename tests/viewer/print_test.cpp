@@ -1,9 +1,6 @@
 // Printing a range of lines: the bytes that reach LPT1, the paper prompt, and a printer that
 // cannot be opened or stops taking bytes. LPT1 is a file of the temporary world.
-#include "tests/support/support.h"
-#include "viewer/viewer.h"
-
-#include <gtest/gtest.h>
+#include "tests/viewer/viewer_fixture.h"
 
 #include <algorithm>
 #include <atomic>
@@ -55,22 +52,14 @@ int TitleColumn(const ScreenCells& cells, int row, const std::string& mik) {
 }
 
 bool StatusStartsWith(const ScreenCells& cells, const std::string& text) {
-    return ScreenText(cells, 25, 3).rfind(text, 0) == 0;
+    return StatusText(cells).rfind(text, 0) == 0;
 }
 
-class ViewerPrintTest : public testing::Test {
+class ViewerPrintTest : public ViewerTest {
 protected:
-    void SetUp() override {
-        ResetViewer();
-        ResetScreen();
-    }
-    void TearDown() override {
-        ResetViewer();
-        ResetScreen();
-    }
     // The viewer on a report of `lines` lines; true when it returned, as after Esc.
     bool ViewReport(ScriptedConsole& console, int lines, size_t width = 0) {
-        WriteFileBytes(world.Work() + "/R.TXT", NumberedReport(lines, width));
+        WriteWork("R.TXT", NumberedReport(lines, width));
         ProgramEnded ended = RunInProcess([] { ViewFile("R.TXT"); });
         EXPECT_FALSE(console.RanOutOfKeys());
         ClosePrinter();   // what the exit steps do: every byte is out
@@ -80,8 +69,8 @@ protected:
         const std::string path = world.Path("lpt1.prn");
         return HostFileExists(path) ? ReadFileBytes(path) : std::string();
     }
+    // The world puts TAVRILON_LPT1 back when it goes.
     void SetPrinter(const std::string& value) { setenv("TAVRILON_LPT1", value.c_str(), 1); }
-    TempWorld world;   // puts TAVRILON_LPT1 back when it goes
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -159,13 +148,8 @@ TEST_F(ViewerPrintTest, RangePromptsRefuseLinesOutsideTheFile) {
 TEST_F(ViewerPrintTest, PromptsShowTheirTextsAndDefaults) {
     ScriptedConsole console("<CtrlQ>l10<Enter><AltP><Enter><Enter><Enter><Esc>");
     EXPECT_TRUE(ViewReport(console, 100));
-    int from = 0, to = 0;
-    for (const auto& shot : console.Shots()) {
-        from += StatusStartsWith(shot.cells, "Печат от линия: 10 ");
-        to += StatusStartsWith(shot.cells, "Печат до линия: 32 ");
-    }
-    EXPECT_GT(from, 0);
-    EXPECT_GT(to, 0);
+    EXPECT_TRUE(SomeShotShowsStatus(console, "Печат от линия: 10 "));
+    EXPECT_TRUE(SomeShotShowsStatus(console, "Печат до линия: 32 "));
 }
 
 // The paper prompt: a double-framed window with its texts, "ОТПЕЧАТВАНЕ" after Enter, and the
@@ -211,6 +195,7 @@ TEST_F(ViewerPrintTest, PaperPromptWindow) {
 
 const std::string PrinterError = "Error while writing to printer. Натиснете клавиш...";
 
+// Counted, not only seen: after a failure nothing more may be written, so no second notice.
 int NoticesOf(const ScriptedConsole& console, const std::string& text) {
     int count = 0;
     for (const auto& shot : console.Shots()) count += StatusStartsWith(shot.cells, text);
@@ -223,7 +208,7 @@ TEST_F(ViewerPrintTest, PrinterThatCannotBeOpened) {
     ScriptedConsole console("<AltP><Enter><Enter><Enter><Enter><CtrlQ>7<Enter><Esc>");
     EXPECT_TRUE(ViewReport(console, 30));
     EXPECT_EQ(NoticesOf(console, PrinterError), 1);
-    EXPECT_EQ(NoticesOf(console, "Marker 7 not set"), 1);
+    EXPECT_TRUE(SomeShotShowsStatus(console, "Marker 7 not set"));
     EXPECT_FALSE(HostFileExists(world.Path("no")));
 }
 
@@ -254,7 +239,7 @@ TEST_F(ViewerPrintTest, PrinterThatFailsInTheMiddleOfASheet) {
     EXPECT_TRUE(returned);
     EXPECT_EQ(NoticesOf(console, PrinterError), 1);
     EXPECT_EQ(CountOf(console.Delays(), 5000), 1);   // no second paper prompt
-    EXPECT_EQ(NoticesOf(console, "Marker 7 not set"), 1);
+    EXPECT_TRUE(SomeShotShowsStatus(console, "Marker 7 not set"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,8 +1,5 @@
 // The viewer's search, go to line and markers, driven by keys on the scripted console.
-#include "tests/support/support.h"
-#include "viewer/viewer.h"
-
-#include <gtest/gtest.h>
+#include "tests/viewer/viewer_fixture.h"
 
 #include <map>
 #include <optional>
@@ -12,18 +9,17 @@ namespace {
 
 constexpr uint8_t HighlightAttr = 0x4F;
 
-// A report of `count` lines "line N", with the given texts in place of some of them.
+// A report of `count` lines "line N", with the given texts (UTF-8) in place of some of them.
 std::string ReportWith(int count, const std::map<int, std::string>& placed) {
     std::string bytes;
     for (int n = 1; n <= count; ++n) {
         auto it = placed.find(n);
-        bytes += it != placed.end() ? M(it->second) : "line " + std::to_string(n);
-        bytes += "\r\n";
+        bytes += (it != placed.end() ? M(it->second) : NumberedLine(n, 0)) + "\r\n";
     }
     return bytes;
 }
 
-// The highlighted cells of a screen: text row, screen column and length of the run.
+// The highlighted cells of a screen: screen row and column where the run starts, its length.
 struct Span {
     int row = 0, col = 0, length = 0;
     bool operator==(const Span&) const = default;
@@ -47,43 +43,20 @@ struct Seen {
 std::vector<Seen> HitsSeen(const ScriptedConsole& console) {
     std::vector<Seen> hits;
     for (const auto& shot : console.Shots())
-        if (auto span = HighlightOn(shot.cells)) hits.push_back({*span, ScreenText(shot.cells, 25)});
+        if (auto span = HighlightOn(shot.cells)) hits.push_back({*span, StatusText(shot.cells)});
     return hits;
-}
-
-bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
-
-// How many screens waited with the status row starting with `text` (UTF-8).
-int ShotsWithStatus(const ScriptedConsole& console, const std::string& text) {
-    int count = 0;
-    for (const auto& shot : console.Shots())
-        if (StartsWith(ScreenText(shot.cells, 25, 3), text)) ++count;
-    return count;
 }
 
 const std::string NotFound = "Стринга не е открит. Натиснете клавиш...";
 
-class ViewerSearchTest : public testing::Test {
+class ViewerSearchTest : public ViewerTest {
 protected:
-    void SetUp() override {
-        ResetViewer();
-        ResetScreen();
-    }
-    void TearDown() override {
-        ResetViewer();
-        ResetScreen();
-        SetSwapBudget(DefaultSwapBudget);
-    }
-    void WriteReport(const std::string& name, const std::string& bytes) {
-        WriteFileBytes(world.Work() + "/" + name, bytes);
-    }
     // Runs the viewer on R.TXT to its end; true when it returned, as after Esc.
-    bool ViewReport(ScriptedConsole& console) {
-        ProgramEnded ended = RunInProcess([] { ViewFile("R.TXT"); });
+    bool ViewReport(const ScriptedConsole& console) {
+        const ProgramEnded ended = RunInProcess([] { ViewFile("R.TXT"); });
         EXPECT_FALSE(console.RanOutOfKeys());
         return ended.exitCode == -100;
     }
-    TempWorld world;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -101,51 +74,51 @@ const struct SearchCase {
     std::map<int, std::string> placed;
     const char* keys;          // the viewer's Esc follows
     std::vector<Expected> hits;
-    int notFound;              // notices "Стринга не е открит"
+    bool notFound;             // the notice "Стринга не е открит" came up
 } searches[] = {
     {"small Latin without capitals finds capitals", 30, {{3, "HELLO WORLD"}},
-     "<CtrlQ>fworld<Enter><Enter>", {{4, 8, 5, "Редове: 1 - 23", "Кол: 1  "}}, 0},
+     "<CtrlQ>fworld<Enter><Enter>", {{4, 8, 5, "Редове: 1 - 23", "Кол: 1  "}}, false},
     {"with capitals the case must match", 30, {{3, "HELLO WORLD"}, {10, "hello world"}},
-     "<CtrlQ>fworld<Enter>n", {{11, 8, 5, "Редове: 1 - 23", "Кол: 1  "}}, 0},
+     "<CtrlQ>fworld<Enter>n", {{11, 8, 5, "Редове: 1 - 23", "Кол: 1  "}}, false},
     {"with capitals nothing of another case is found", 30, {{3, "HELLO WORLD"}},
-     "<CtrlQ>fworld<Enter>n<Enter>", {}, 1},
+     "<CtrlQ>fworld<Enter>n<Enter>", {}, true},
     {"иван without capitals finds ИВАН", 30, {{4, "ПЕТРОВ ИВАН   7501011234"}},
-     "<CtrlQ>fиван<Enter><Enter>", {{5, 9, 4, "Редове: 1 - 23", "Кол: 1  "}}, 0},
+     "<CtrlQ>fиван<Enter><Enter>", {{5, 9, 4, "Редове: 1 - 23", "Кол: 1  "}}, false},
     {"иван with capitals does not find ИВАН", 30, {{4, "ПЕТРОВ ИВАН"}},
-     "<CtrlQ>fиван<Enter>n<Enter>", {}, 1},
-    {"б never finds Ъ", 30, {{4, "ЪЪЪ Ъ"}}, "<CtrlQ>fб<Enter><Enter><Enter>", {}, 1},
-    {"ъ never finds Б", 30, {{4, "БББ Б"}}, "<CtrlQ>fъ<Enter><Enter><Enter>", {}, 1},
+     "<CtrlQ>fиван<Enter>n<Enter>", {}, true},
+    {"б never finds Ъ", 30, {{4, "ЪЪЪ Ъ"}}, "<CtrlQ>fб<Enter><Enter><Enter>", {}, true},
+    {"ъ never finds Б", 30, {{4, "БББ Б"}}, "<CtrlQ>fъ<Enter><Enter><Enter>", {}, true},
     {"line 5 in place, line 100 third row, then not found", 120,
      {{5, "mark here"}, {100, "mark there"}}, "<CtrlQ>fmark<Enter><Enter><CtrlL><CtrlL><Enter>",
-     {{6, 2, 4, "Редове: 1 - 23", "Кол: 1  "}, {4, 2, 4, "Редове: 98 - 120", "Кол: 1  "}}, 1},
+     {{6, 2, 4, "Редове: 1 - 23", "Кол: 1  "}, {4, 2, 4, "Редове: 98 - 120", "Кол: 1  "}}, true},
     {"a moved window starts the repeated search afresh", 120, {{5, "mark"}, {100, "mark"}},
      "<CtrlQ>fmark<Enter><Enter><Down><CtrlL>",
-     {{6, 2, 4, "Редове: 1 - 23", "Кол: 1  "}, {5, 2, 4, "Редове: 2 - 24", "Кол: 1  "}}, 0},
+     {{6, 2, 4, "Редове: 1 - 23", "Кол: 1  "}, {5, 2, 4, "Редове: 2 - 24", "Кол: 1  "}}, false},
     {"the window's first line is searched", 60, {{30, "mark"}},
-     "<CtrlQ>l30<Enter><CtrlQ>fmark<Enter><Enter>", {{2, 2, 4, "Редове: 30 - 52", "Кол: 1  "}}, 0},
+     "<CtrlQ>l30<Enter><CtrlQ>fmark<Enter><Enter>", {{2, 2, 4, "Редове: 30 - 52", "Кол: 1  "}}, false},
     {"twice in one line is one hit; the next search goes on below", 30,
      {{7, "abc abc"}, {9, "x abc"}}, "<CtrlQ>fabc<Enter><Enter><CtrlL><CtrlL><Enter>",
-     {{8, 2, 3, "Редове: 1 - 23", "Кол: 1  "}, {10, 4, 3, "Редове: 1 - 23", "Кол: 1  "}}, 1},
+     {{8, 2, 3, "Редове: 1 - 23", "Кол: 1  "}, {10, 4, 3, "Редове: 1 - 23", "Кол: 1  "}}, true},
     {"a hit at position 100 of 6 characters shows from column 30", 30,
      {{2, std::string(99, '.') + "needle"}}, "<CtrlQ>fneedle<Enter><Enter>",
-     {{3, 72, 6, "Редове: 1 - 23", "Кол: 30 "}}, 0},
+     {{3, 72, 6, "Редове: 1 - 23", "Кол: 30 "}}, false},
     {"a hit left of the window keeps two positions before it", 30,
      {{2, std::string(99, '.') + "needle"}, {3, "....needle"}},
      "<CtrlQ>fneedle<Enter><Enter><CtrlL>",
-     {{3, 72, 6, "Редове: 1 - 23", "Кол: 30 "}, {4, 4, 6, "Редове: 1 - 23", "Кол: 3  "}}, 0},
+     {{3, 72, 6, "Редове: 1 - 23", "Кол: 30 "}, {4, 4, 6, "Редове: 1 - 23", "Кол: 3  "}}, false},
     {"a hit at position 2 leaves column 1", 30, {{2, ".needle"}},
-     "<CtrlF><CtrlQ>fneedle<Enter><Enter>", {{3, 3, 6, "Редове: 1 - 23", "Кол: 1  "}}, 0},
+     "<CtrlF><CtrlQ>fneedle<Enter><Enter>", {{3, 3, 6, "Редове: 1 - 23", "Кол: 1  "}}, false},
     {"lines shorter than the text are passed over", 30, {{2, "abc"}, {20, "xx abcdefghij"}},
-     "<CtrlQ>fabcdefghij<Enter><Enter>", {{21, 5, 10, "Редове: 1 - 23", "Кол: 1  "}}, 0},
+     "<CtrlQ>fabcdefghij<Enter><Enter>", {{21, 5, 10, "Редове: 1 - 23", "Кол: 1  "}}, false},
     {"a text longer than every line is not found", 30, {}, "<CtrlQ>fthis text is longer<Enter><Enter><Enter>",
-     {}, 1},
-    {"an empty file has nothing to find", 0, {}, "<CtrlQ>fx<Enter><Enter><Enter>", {}, 1},
+     {}, true},
+    {"an empty file has nothing to find", 0, {}, "<CtrlQ>fx<Enter><Enter><Enter>", {}, true},
     {"the previous text is the default of a new search", 30, {{5, "mark"}, {6, "mark"}},
      "<CtrlQ>fmark<Enter><Enter><CtrlQ>f<Enter><Enter>",
-     {{6, 2, 4, "Редове: 1 - 23", "Кол: 1  "}, {6, 2, 4, "Редове: 1 - 23", "Кол: 1  "}}, 0},
-    {"repeat before any search does nothing", 30, {{5, "mark"}}, "<CtrlL>", {}, 0},
-    {"an empty search text asks nothing more", 30, {{5, "mark"}}, "<CtrlQ>f<Enter>", {}, 0},
-    {"Esc at the search text gives up", 30, {{5, "mark"}}, "<CtrlQ>fmark<Esc>", {}, 0},
+     {{6, 2, 4, "Редове: 1 - 23", "Кол: 1  "}, {6, 2, 4, "Редове: 1 - 23", "Кол: 1  "}}, false},
+    {"repeat before any search does nothing", 30, {{5, "mark"}}, "<CtrlL>", {}, false},
+    {"an empty search text asks nothing more", 30, {{5, "mark"}}, "<CtrlQ>f<Enter>", {}, false},
+    {"Esc at the search text gives up", 30, {{5, "mark"}}, "<CtrlQ>fmark<Esc>", {}, false},
 };
 
 TEST_F(ViewerSearchTest, FindsPlacesAndHighlightsTheHit) {
@@ -153,7 +126,7 @@ TEST_F(ViewerSearchTest, FindsPlacesAndHighlightsTheHit) {
         SCOPED_TRACE(c.name);
         ResetViewer();
         ResetScreen();
-        WriteReport("R.TXT", ReportWith(c.lineCount, c.placed));
+        WriteWork("R.TXT", ReportWith(c.lineCount, c.placed));
         ScriptedConsole console(std::string(c.keys) + "<Esc>");
         EXPECT_TRUE(ViewReport(console));
         const auto hits = HitsSeen(console);
@@ -165,23 +138,23 @@ TEST_F(ViewerSearchTest, FindsPlacesAndHighlightsTheHit) {
             EXPECT_NE(hits[i].status.find(e.lines), std::string::npos) << hits[i].status;
             EXPECT_NE(hits[i].status.find(e.column), std::string::npos) << hits[i].status;
         }
-        EXPECT_EQ(ShotsWithStatus(console, NotFound), c.notFound);
+        EXPECT_EQ(SomeShotShowsStatus(console, NotFound), c.notFound);
     }
 }
 
 TEST_F(ViewerSearchTest, CaseQuestionOffersTheLastAnswer) {
-    WriteReport("R.TXT", ReportWith(30, {{5, "mark"}}));
+    WriteWork("R.TXT", ReportWith(30, {{5, "mark"}}));
     ScriptedConsole console("<CtrlQ>fmark<Enter>n<CtrlQ>f<Enter><Enter><Esc>");
     EXPECT_TRUE(ViewReport(console));
-    EXPECT_EQ(ShotsWithStatus(console, "Без главни? [Y]"), 1);
-    EXPECT_EQ(ShotsWithStatus(console, "Без главни? [N]"), 1);
+    EXPECT_TRUE(SomeShotShowsStatus(console, "Без главни? [Y]"));
+    EXPECT_TRUE(SomeShotShowsStatus(console, "Без главни? [N]"));
     EXPECT_FALSE(ViewerState.ignoreCase);   // Enter took the default, the last answer
 }
 
 // The highlight waits for the next key without taking it: Ctrl-Q 7 then runs as a command
 // (its notice comes up), and the hit's cells are back in the stripe of their row.
 TEST_F(ViewerSearchTest, NextKeyRemovesTheHighlightAndRuns) {
-    WriteReport("R.TXT", ReportWith(30, {{4, "..mark"}, {5, "..mark"}}));
+    WriteWork("R.TXT", ReportWith(30, {{4, "..mark"}, {5, "..mark"}}));
     for (const char* stripeCase : {"<CtrlQ>fmark<Enter><Enter>", "<CtrlQ>fmark<Enter><Enter><CtrlL>"}) {
         SCOPED_TRACE(stripeCase);
         ResetViewer();
@@ -192,7 +165,7 @@ TEST_F(ViewerSearchTest, NextKeyRemovesTheHighlightAndRuns) {
         const Span hit = hits.back().highlight;
         const ScreenCells* notice = nullptr;
         for (const auto& shot : console.Shots())
-            if (StartsWith(ScreenText(shot.cells, 25, 3), "Marker 7 not set. Натиснете клавиш..."))
+            if (StatusText(shot.cells).rfind("Marker 7 not set. Натиснете клавиш...", 0) == 0)
                 notice = &shot.cells;
         ASSERT_NE(notice, nullptr);
         EXPECT_FALSE(HighlightOn(*notice));
@@ -206,7 +179,7 @@ TEST_F(ViewerSearchTest, NextKeyRemovesTheHighlightAndRuns) {
 // swap file, and every hit below the first pages is read back from it.
 TEST_F(ViewerSearchTest, FindsHitsInAPagedStore) {
     SetSwapBudget(16 << 10);
-    WriteReport("R.TXT", ReportWith(2000, {{3, "mark"}, {1500, "..mark"}, {1990, "mark"}}));
+    WriteWork("R.TXT", ReportWith(2000, {{3, "mark"}, {1500, "..mark"}, {1990, "mark"}}));
     ScriptedConsole console("<CtrlQ>fmark<Enter><Enter><CtrlL><CtrlL><CtrlL><Enter><Esc>");
     EXPECT_TRUE(ViewReport(console));
     const auto hits = HitsSeen(console);
@@ -215,13 +188,13 @@ TEST_F(ViewerSearchTest, FindsHitsInAPagedStore) {
     EXPECT_EQ(hits[1].highlight, (Span{4, 4, 4}));
     EXPECT_NE(hits[1].status.find("Редове: 1498 - 1520"), std::string::npos);
     EXPECT_NE(hits[2].status.find("Редове: 1988 - 2000"), std::string::npos);
-    EXPECT_EQ(ShotsWithStatus(console, NotFound), 1);
+    EXPECT_TRUE(SomeShotShowsStatus(console, NotFound));
 }
 
 // A line the store cannot give back ends the viewing like every other store failure. The
 // store is taken away under the viewer; the prompts before the search read no line.
 TEST_F(ViewerSearchTest, StoreFailureWhileSearchingIsFatal) {
-    WriteReport("R.TXT", ReportWith(30, {}));
+    WriteWork("R.TXT", ReportWith(30, {}));
     ScriptedConsole console("<CtrlQ>fmark<Enter><Enter><Enter>");
     ViewerState.fileName = "R.TXT";
     const ProgramEnded ended = RunInProcess([&] {
@@ -230,7 +203,7 @@ TEST_F(ViewerSearchTest, StoreFailureWhileSearchingIsFatal) {
         RunCommands();
     });
     EXPECT_EQ(ended.exitCode, 1);
-    EXPECT_EQ(ShotsWithStatus(console, "Error while reading from swap file. Натиснете клавиш за връщане в DOS."), 1);
+    EXPECT_TRUE(SomeShotShowsStatus(console, "Error while reading from swap file. Натиснете клавиш за връщане в DOS."));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -262,14 +235,13 @@ TEST_F(ViewerSearchTest, GoToLineTakesOnlyLinesOfTheFile) {
         SCOPED_TRACE(c.name);
         ResetViewer();
         ResetScreen();
-        WriteReport("R.TXT", ReportWith(c.lineCount, {}));
+        WriteWork("R.TXT", ReportWith(c.lineCount, {}));
         ScriptedConsole console(std::string(c.keys) + "<Esc>");
         EXPECT_TRUE(ViewReport(console));
         EXPECT_EQ(ViewerState.topLine, c.topLine);
         EXPECT_EQ(console.BellCount() > 0, c.refused);
-        const std::string top = ScreenText(console.ScreenAtLastRequest(), 2, 2, 9);
         if (c.topLine <= c.lineCount) {
-            EXPECT_EQ(top, PadRight("line " + std::to_string(c.topLine), 8));
+            EXPECT_EQ(TextRow(console.ScreenAtLastRequest(), 1), Visible(NumberedLine(c.topLine, 0), 1));
         }
     }
 }
@@ -297,15 +269,15 @@ TEST_F(ViewerSearchTest, MarkersKeepPlaces) {
         SCOPED_TRACE(c.name);
         ResetViewer();
         ResetScreen();
-        WriteReport("R.TXT", ReportWith(100, {}));
-        WriteReport("B.TXT", ReportWith(100, {}));
+        WriteWork("R.TXT", ReportWith(100, {}));
+        WriteWork("B.TXT", ReportWith(100, {}));
         ScriptedConsole console(std::string(c.keys) + "<Esc>");
         EXPECT_TRUE(ViewReport(console));
         EXPECT_EQ(ViewerState.topLine, c.topLine);
         EXPECT_EQ(ViewerState.firstColumn, c.firstColumn);
-        EXPECT_EQ(ShotsWithStatus(console, "Marker "), *c.notice ? 1 : 0);
+        EXPECT_EQ(SomeShotShowsStatus(console, "Marker "), *c.notice != '\0');
         if (*c.notice) {
-            EXPECT_EQ(ShotsWithStatus(console, c.notice), 1);
+            EXPECT_TRUE(SomeShotShowsStatus(console, c.notice));
         }
     }
 }

@@ -1,0 +1,76 @@
+// The programs from start to end in a real terminal, with their real waits: a listcheck run
+// on a small register and one egncheck pass, each ending in the viewer.
+#include "tests/e2e/pty_harness.h"
+#include "tests/support/register_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void ExpectTerminalRestored(const PtySession& session) {
+    termios modes = session.Modes();
+    EXPECT_TRUE(modes.c_lflag & ECHO);
+    EXPECT_TRUE(modes.c_lflag & ICANON);
+    EXPECT_TRUE(session.CursorVisible());
+}
+
+TEST(DriversE2E, ListCheckRunEndsInTheViewerWithProtocolAndReport) {
+    TempWorld world;
+    SmallRegister().Write(world);
+    WriteFileBytes(world.Path("home/REG/MAIN/SOC.txt"),
+                   "7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n" + "1111111111" + M("НЯМА ТАКЪВ") + "\r\n");
+    PtyOptions options;
+    options.program = ProgramPath("listcheck");
+    options.home = world.Home();
+    options.workDir = world.Work();
+    PtySession session(options);
+    ASSERT_TRUE(session.WaitForTextAt(16, 10, "  Въведете файла от Социални грижи C:\\REG\\MAIN\\SOC.txt")) << session.Dump();
+    session.TypeKeys("<Enter>");
+    ASSERT_TRUE(session.WaitForTextAt(17, 10, "  Въведете файла с протокол")) << session.Dump();
+    session.TypeKeys("<Enter>");
+    ASSERT_TRUE(session.WaitForText("НАМЕРЕН Е НОМЕР  7001011234")) << session.Dump();
+    ASSERT_TRUE(session.WaitForText("НЕ е намерен номер  1111111111", 5000)) << session.Dump();
+    ASSERT_TRUE(session.WaitForTextAt(2, 2, "ПЕТРОВА МАРИЯ          7001011234 преписка F001", 8000)) << session.Dump();
+    EXPECT_TRUE(session.ScreenContains("РАЗГЛЕЖДАНЕ НА ДАННИ ЗА ПЕЧАТ"));
+    session.TypeKeys("<Esc>");
+    ExitStatus status = session.WaitForExit();
+    EXPECT_TRUE(status.exited) << status.Describe();
+    EXPECT_EQ(status.code, 0);
+    ExpectTerminalRestored(session);
+    EXPECT_EQ(ReadFileBytes(world.Path("home/REG/MAIN/prot_soc.txt")),
+              "7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n" + "1111111111" + PadRight(M("НЯМА ТАКЪВ"), 50) +
+                  M("липсват данни") + "\r\n");
+    EXPECT_EQ(ReadFileBytes(world.Path("work/tavrilon.txt")),
+              MainHit("ПЕТРОВА МАРИЯ", "7001011234", "F001") + NotaryHit("ИВАНОВ ИВАН", "7001011234", "N001"));
+    EXPECT_FALSE(HostFileExists(world.Path("work/BROWSER.SWP")));
+}
+
+TEST(DriversE2E, EgnCheckPassWithNoEndsInTheViewer) {
+    TempWorld world;
+    SmallRegister().Write(world);
+    PtyOptions options;
+    options.program = ProgramPath("egncheck");
+    options.home = world.Home();
+    options.workDir = world.Work();
+    PtySession session(options);
+    ASSERT_TRUE(session.WaitForTextAt(13, 18, "  Въведете ЕГН за проверка    ")) << session.Dump();
+    session.Type("6505051234");
+    session.TypeKeys("<Enter>");
+    ASSERT_TRUE(session.WaitForText("Номерът е намерен")) << session.Dump();
+    EXPECT_EQ(session.PcAttrAt(23, 30) & 0x7F, 0x2F) << "white on green";
+    EXPECT_EQ(session.BellCount(), 1);
+    ASSERT_TRUE(session.WaitForTextAt(25, 27, "Има ли още за проверка? [Y]", 25000)) << session.Dump();
+    session.Type("N");
+    ASSERT_TRUE(session.WaitForText("Търсене на собственик /наследник/ с ЕГН 6505051234")) << session.Dump();
+    session.TypeKeys("<Esc>");
+    ExitStatus status = session.WaitForExit();
+    EXPECT_TRUE(status.exited) << status.Describe();
+    EXPECT_EQ(status.code, 0);
+    ExpectTerminalRestored(session);
+    EXPECT_EQ(ReadFileBytes(world.Path("work/tavrilon.txt")),
+              M("Търсене на собственик /наследник/ с ЕГН 6505051234") + "\r\n" +
+                  MainHit("ГЕОРГИЕВ ГЕОРГИ", "6505051234", "F003") +
+                  AreaHit("ГЕОРГИЕВ ГЕОРГИ", "6505051234", "ЯМБОЛ") + "\r\n");
+}
+
+}  // namespace
