@@ -124,6 +124,9 @@ void BM_SearchAbsentText(benchmark::State& state) {
         spent += Clock::now() - start;
     }
     if (ViewerState.searchLine != MaxLines) state.SkipWithError("the search did not reach the end");
+    // What the budget cannot hold lives in the swap file: at least half the store.
+    if (fs::file_size("BROWSER.SWP") < MaxLines / 2 * LineElementSize)
+        state.SkipWithError("the store did not page");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * MaxLines * LineElementSize);
     state.counters["xPlainScan"] = Seconds(spent) / static_cast<double>(state.iterations()) / plain;
 }

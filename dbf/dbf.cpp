@@ -34,8 +34,7 @@ void SettleRecordBuffer() {
 }
 
 bool BlockHolds(int64_t position, size_t n) {
-    return position >= t.blockStart
-        && position + static_cast<int64_t>(n) <= t.blockStart + static_cast<int64_t>(t.blockFilled);
+    return position >= t.blockStart && position + static_cast<int64_t>(n) <= t.blockEnd;
 }
 
 // Blocks are read with read(), not mmap: the register's own system may rewrite a table while
@@ -47,14 +46,14 @@ void ReadBlock(int64_t position, size_t size) {
     SettleRecordBuffer();
     if (position != t.filePosition) SeekHostFile(t.file, position);
     t.blockStart = position;
-    t.blockFilled = ReadHostFile(t.file, t.block.data(), size);
-    t.filePosition = position + static_cast<int64_t>(t.blockFilled);
+    t.blockEnd = position + static_cast<int64_t>(ReadHostFile(t.file, t.block.data(), size));
+    t.filePosition = t.blockEnd;
 }
 
 // Of n bytes from `position`, how many the block has; `position` is inside the block or at its
 // start (where a read at the end of the file leaves it empty).
 size_t BytesInBlock(int64_t position, size_t n) {
-    return std::min(n, static_cast<size_t>(t.blockStart + static_cast<int64_t>(t.blockFilled) - position));
+    return std::min(n, static_cast<size_t>(t.blockEnd - position));
 }
 
 // Up to n bytes of the file from `position` into `out`; returns how many the file had. The
@@ -117,7 +116,7 @@ void OpenTable(std::string_view path) {
     t.isOpen = true;
     t.filePosition = 0;
     t.blockStart = 0;
-    t.blockFilled = 0;
+    t.blockEnd = 0;
     ReadTableHeader();
     const int fieldsEnd = ReadDescriptors() - 1;
     // These numbers position and size every later read: refuse a damaged table here. Checked
@@ -130,7 +129,7 @@ void OpenTable(std::string_view path) {
     t.fieldsInRecord = fieldsEnd <= t.recordLength;
 }
 
-const uint8_t* FetchRecord(int32_t n) {
+const uint8_t* FetchRecordFromFile(int32_t n) {
     if (n < 1) RunError(ErrRangeCheck);
     // Positions are 32-bit, as in the register's own format.
     const int64_t position = static_cast<int64_t>(n - 1) * t.recordLength + t.headerLength;
@@ -174,7 +173,7 @@ void CloseTable() {
     // split.
     if (t.valuesPending) SplitRecord();
     SettleRecordBuffer();
-    t.blockFilled = 0;
+    t.blockEnd = t.blockStart;
     if (t.isOpen) CloseHostFile(t.file);
     t.isOpen = false;
 }

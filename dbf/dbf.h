@@ -45,10 +45,10 @@ struct DbfTableData {
     std::array<uint8_t, 32> headerBuffer{};
     std::array<uint8_t, 32> descriptorBuffer{};
 
-    // The read-ahead block: file bytes [blockStart, blockStart + blockFilled).
+    // The read-ahead block: file bytes [blockStart, blockEnd).
     alignas(64) std::array<uint8_t, ReadBlockBytes> block{};
     int64_t blockStart = 0;
-    size_t blockFilled = 0;
+    int64_t blockEnd = 0;
     int64_t filePosition = 0;   // where the next read() of the file starts
     // The current record when FetchRecord handed it out in place (inside `block`); it reaches
     // recordBuffer only when something needs it there.
@@ -71,12 +71,30 @@ void OpenTable(std::string_view path);
 // blank).
 void ReadRecord(int32_t n);
 // The fast scan: record n as ReadRecord would leave it, r[0] the deletion byte and r[p - 1]
-// position p, valid until the next call of the reader. deletedFlag is set; FieldValues are
-// filled by SplitRecord when the caller wants them (and by CloseTable for the last record).
+// position p (up to the end of the last field), valid until the next call of the reader.
+// deletedFlag is set; FieldValues are filled by SplitRecord when the caller wants them (and by
+// CloseTable for the last record fetched).
 const uint8_t* FetchRecord(int32_t n);
+// FetchRecord's way for a record that is not wholly in the block: the next block read, a
+// record cut short, a bad record number.
+const uint8_t* FetchRecordFromFile(int32_t n);
 // FieldValues[1..fieldCount] from the record last fetched.
 void SplitRecord();
 // Closes the file if OpenTable opened it.
 void CloseTable();
 // Closes any open table and clears every field of the reader (between in-process runs).
 void ResetTableReader();
+
+// A scan calls this once per record, so the common case (the record lies in the block) is
+// inline: a few compares and no copy.
+inline const uint8_t* FetchRecord(int32_t n) {
+    DbfTableData& t = DbfTable;
+    const int64_t position = static_cast<int64_t>(n - 1) * t.recordLength + t.headerLength;
+    if (n < 1 || !t.fieldsInRecord || position < t.blockStart || position + t.recordLength > t.blockEnd
+        || position > INT32_MAX)
+        return FetchRecordFromFile(n);
+    t.valuesPending = true;
+    t.recordInBlock = t.block.data() + (position - t.blockStart);
+    t.deletedFlag = static_cast<char>(t.recordInBlock[0]);
+    return t.recordInBlock;
+}

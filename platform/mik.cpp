@@ -3,6 +3,8 @@
 // as the PC's glyphs, since the programs write them straight into screen memory.
 #include "platform/platform.h"
 
+#include <array>
+
 namespace {
 
 constexpr char32_t lowGlyphs[32] = {
@@ -38,13 +40,20 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 }  // namespace
 
-char32_t MikToUnicode(uint8_t b) {
-    if (b < 0x20) return lowGlyphs[b];
-    if (b == 0x7F) return 0x2302;
-    if (b < 0x80) return b;
-    if (b < 0xC0) return 0x0410 + (b - 0x80);
-    return highGlyphs[b - 0xC0];
-}
+// Every byte's glyph, in one table.
+constexpr auto glyphTable = [] {
+    std::array<char32_t, 256> t{};
+    for (int b = 0; b < 256; ++b) {
+        if (b < 0x20) t[b] = lowGlyphs[b];
+        else if (b == 0x7F) t[b] = 0x2302;
+        else if (b < 0x80) t[b] = static_cast<char32_t>(b);
+        else if (b < 0xC0) t[b] = static_cast<char32_t>(0x0410 + (b - 0x80));
+        else t[b] = highGlyphs[b - 0xC0];
+    }
+    return t;
+}();
+
+char32_t MikToUnicode(uint8_t b) { return glyphTable[b]; }
 
 int UnicodeToMik(char32_t c) {
     if (c < 0x80) return static_cast<int>(c);

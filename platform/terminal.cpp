@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <csignal>
@@ -206,19 +207,21 @@ void UseUtf8Locale() {
     std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
-bool CanAddressCursor() {
+// Asked of terminfo before newterm: a newterm that fails keeps memory it never gives back.
+bool UsableTerminal(const char* type) {
+    int error = 0;
+    if (setupterm(type, STDOUT_FILENO, &error) != OK) return false;
     const char* cup = tigetstr("cup");
-    return cup != nullptr && cup != reinterpret_cast<char*>(-1);
+    const bool canAddressCursor = cup != nullptr && cup != reinterpret_cast<char*>(-1);
+    del_curterm(cur_term);
+    return canAddressCursor;
 }
 
 SCREEN* OpenTerminal(const char* type) {
+    if (!UsableTerminal(type)) return nullptr;
     SCREEN* screen = newterm(type, stdout, stdin);
-    if (!screen) return nullptr;
-    set_term(screen);
-    if (CanAddressCursor()) return screen;
-    endwin();
-    delscreen(screen);
-    return nullptr;
+    if (screen) set_term(screen);
+    return screen;
 }
 
 // Echo and line editing back on even if the shell's own modes lacked them at start.
@@ -237,11 +240,11 @@ void EnsureCookedTerminal() {
 bool InputClosed() {
     pollfd p{STDIN_FILENO, POLLIN, 0};
     if (poll(&p, 1, 0) <= 0) return false;
-    if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return true;
+    if (!(p.revents & POLLIN)) return true;   // hung up, with nothing left to read
     unsigned char byte;
     const ssize_t n = read(STDIN_FILENO, &byte, 1);
     if (n == 1) ungetch(byte);   // a byte after all: ncurses reads it next
-    return n == 0;
+    return n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN);
 }
 
 class TerminalConsole final : public Console {
@@ -304,6 +307,9 @@ void TerminalConsole::SetUpColours() {
     const bool colour = has_colors() && start_color() == OK;
     const bool sixteen = colour && COLORS >= 16 && COLOR_PAIRS > 8 * 16;
     const bool eight = colour && !sixteen && COLORS >= 8 && COLOR_PAIRS >= 8 * 8;
+    // Pair 0 stands for light grey on black, PC attribute 0x07, which then needs no pair of
+    // its own; it is made explicit so a terminal with a light background shows it too.
+    if (eight) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
     for (int a = 0; a < 256; ++a) {
         const int fg = a & 0x0F, bg = (a >> 4) & 7;
         Look& look = looks[a];
@@ -311,7 +317,6 @@ void TerminalConsole::SetUpColours() {
         if (sixteen) {
             look.pair = static_cast<short>(1 + bg * 16 + fg);
         } else if (eight) {
-            // Pair 0 is the terminal's light grey on black, PC attribute 0x07: it needs no pair.
             look.pair = static_cast<short>(bg * 8 + ((fg & 7) ^ 7));
             if (fg & 8) look.attr |= A_BOLD;
         } else {

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr size_t LargestPage = 64u << 10;   // fits the L2 cache, one pread per page
+constexpr size_t FillingFrames = 4;          // frames for pages that were never written out
 constexpr int ErrInvalidRelease = 204;
 constexpr int ErrDiskWrite = 101;
 
@@ -84,8 +85,13 @@ bool ReadPage(SwapArrayData& a, int32_t page, uint8_t* into) {
 // A frame for a page that is not in memory: a new one while the budget allows, else the
 // clock's victim, written back first when it changed. Returns false (error kept) when the
 // victim cannot be written or memory is short; nothing is lost then.
-bool TakeFrame(SwapArrayData& a, size_t& frame) {
-    if (a.frames.size() < a.frameLimit) {
+//
+// Beyond a few frames, memory is added only for a page that comes back from the swap file:
+// a page filled once, as a whole file is stored line after line, would gain nothing by
+// staying, and fresh memory costs more to touch than the swap file (which the system keeps
+// in its own cache) costs to write.
+bool TakeFrame(SwapArrayData& a, size_t& frame, bool pageReturns) {
+    if (a.frames.size() < a.frameLimit && (pageReturns || a.frames.size() < FillingFrames)) {
         Frame f;
         f.bytes.reset(new (std::nothrow) uint8_t[a.pageBytes]);
         if (f.bytes) {
@@ -125,7 +131,7 @@ bool PageFrame(SwapArrayData& a, int32_t page, size_t& frame) {
         frame = static_cast<size_t>(a.frameOfPage[static_cast<size_t>(page)]);
     } else {
         a.lastPage = -1;   // the frame taken may be the one it names
-        if (!TakeFrame(a, frame)) return false;
+        if (!TakeFrame(a, frame, a.onDisk[static_cast<size_t>(page)])) return false;
         Frame& f = a.frames[frame];
         if (a.onDisk[static_cast<size_t>(page)]) {
             if (!ReadPage(a, page, f.bytes.get())) return false;

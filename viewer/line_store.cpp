@@ -12,7 +12,7 @@ constexpr size_t FileBufferSize = 8192;
 constexpr int TabWidth = 8;
 
 void StoreLine(uint16_t index, std::string_view line) {
-    std::array<uint8_t, LineElementSize> element{};
+    static std::array<uint8_t, LineElementSize> element;   // bytes past the length are never read
     element[0] = static_cast<uint8_t>(line.size());
     std::memcpy(element.data() + 1, line.data(), line.size());
     PutElement(ViewerState.store, index, 0, element.data());

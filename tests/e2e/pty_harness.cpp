@@ -3,6 +3,7 @@
 #include <vterm.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -127,7 +128,6 @@ struct PtySession::Emulator {
         auto* session = static_cast<PtySession*>(user);
         if (prop == VTERM_PROP_CURSORVISIBLE) session->cursorVisible = value->boolean;
         else if (prop == VTERM_PROP_ALTSCREEN) session->altScreen = value->boolean;
-        else if (prop == VTERM_PROP_MOUSE) session->mouseMode = value->number;
         return 1;
     }
     static int Bell(void* user) {
@@ -174,7 +174,7 @@ PtySession::PtySession(const PtyOptions& options) {
     if (!options.term.empty()) env["TERM"] = options.term;
     env["HOME"] = home;
     env["TAVRILON_DRIVE_C"] = home;
-    env["TAVRILON_LPT1"] = root + "/lpt1.prn";
+    env["TAVRILON_LPT1"] = PrinterFile();
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
         if (const char* value = std::getenv(name)) env[name] = value;
     for (const auto& [name, value] : options.env) env[name] = value;
@@ -189,6 +189,8 @@ PtySession::PtySession(const PtyOptions& options) {
     for (auto& a : argText) argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    const std::string cannotRun = "cannot run " + options.program + "\r\n";
+
     winsize size{};
     size.ws_row = static_cast<unsigned short>(options.rows);
     size.ws_col = static_cast<unsigned short>(options.cols);
@@ -201,6 +203,7 @@ PtySession::PtySession(const PtyOptions& options) {
         for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGPIPE, SIGWINCH}) signal(sig, SIG_DFL);
         if (chdir(workDir.c_str()) != 0) _exit(126);
         execve(argv[0], argv.data(), envp.data());
+        if (write(STDERR_FILENO, cannotRun.data(), cannotRun.size()) < 0) _exit(127);
         _exit(127);
     }
     fcntl(master, F_SETFD, FD_CLOEXEC);
@@ -209,7 +212,7 @@ PtySession::PtySession(const PtyOptions& options) {
 PtySession::~PtySession() {
     ReapIfEnded();
     if (pid > 0 && !waitStatus) {
-        kill(pid, SIGKILL);
+        kill(-pid, SIGKILL);   // the program leads a session of its own: anything it started too
         int status;
         waitpid(pid, &status, 0);
     }
@@ -255,7 +258,10 @@ bool PtySession::WaitUntil(const std::function<bool()>& condition, int timeoutMs
     const int64_t deadline = NowMs() + timeoutMs;
     for (;;) {
         if (condition()) return true;
-        if (outputClosed) return false;
+        if (outputClosed) {
+            ReapIfEnded();
+            return false;
+        }
         const int64_t left = deadline - NowMs();
         if (left <= 0) return false;
         PumpOnce(static_cast<int>(std::min<int64_t>(left, 20)));
@@ -267,8 +273,7 @@ bool PtySession::WaitForText(std::string_view utf8, int timeoutMs) {
 }
 
 bool PtySession::WaitForTextAt(int row, int col, std::string_view utf8, int timeoutMs) {
-    return WaitUntil([&] { return TextAt(row, col, static_cast<int>(CountCharacters(utf8))) == utf8; },
-                     timeoutMs);
+    return WaitUntil([&] { return TextIsAt(row, col, utf8); }, timeoutMs);
 }
 
 void PtySession::Settle(int ms) {
@@ -399,13 +404,18 @@ TerminalCell PtySession::CellAt(int row, int col) const {
 int PtySession::PcAttrAt(int row, int col) const {
     const TerminalCell cell = CellAt(row, col);
     if (cell.fg < 0 || cell.bg < 0 || cell.fg > 15 || cell.bg > 7) return -1;
-    return (cell.blink ? 0x80 : 0) | PcColourOfAnsi(cell.bg) << 4 | PcColourOfAnsi(cell.fg);
+    const int fg = cell.bold && cell.fg < 8 ? cell.fg + 8 : cell.fg;
+    return (cell.blink ? 0x80 : 0) | PcColourOfAnsi(cell.bg) << 4 | PcColourOfAnsi(fg);
 }
 
 std::string PtySession::TextAt(int row, int col, int length) const {
     std::string text;
     for (int c = col; c < col + length; ++c) text += CellAt(row, c).text;
     return text;
+}
+
+bool PtySession::TextIsAt(int row, int col, std::string_view utf8) const {
+    return TextAt(row, col, static_cast<int>(CountCharacters(utf8))) == utf8;
 }
 
 std::string PtySession::RowText(int row) const { return TextAt(row, 1, Cols()); }
@@ -420,6 +430,25 @@ bool PtySession::ScreenContains(std::string_view utf8) const {
     for (int r = 1; r <= Rows(); ++r)
         if (RowText(r).find(utf8) != std::string::npos) return true;
     return false;
+}
+
+// Read from the output itself: libvterm 0.1.4 drops the modes that follow 1006 in one DECSET,
+// and ncurses asks for "?1006;1000h".
+int PtySession::MouseMode() const {
+    int mode = 0;
+    for (size_t at = output.find("\x1b[?"); at != std::string::npos; at = output.find("\x1b[?", at + 1)) {
+        size_t end = at + 3;
+        while (end < output.size() && (std::isdigit(static_cast<unsigned char>(output[end])) || output[end] == ';'))
+            ++end;
+        if (end >= output.size() || (output[end] != 'h' && output[end] != 'l')) continue;
+        std::string params = output.substr(at + 3, end - at - 3) + ";";
+        for (size_t p = 0, q; (q = params.find(';', p)) != std::string::npos; p = q + 1) {
+            const std::string number = params.substr(p, q - p);
+            const int click = number == "1000" ? 1 : number == "1002" ? 2 : number == "1003" ? 3 : 0;
+            if (click) mode = output[end] == 'h' ? click : 0;
+        }
+    }
+    return mode;
 }
 
 int PtySession::CursorRow() const {
@@ -440,5 +469,5 @@ std::string PtySession::Dump() const {
     for (int r = 1; r <= Rows(); ++r) text += "|" + RowText(r) + "|\n";
     return text + rule + "cursor " + std::to_string(CursorRow()) + "," + std::to_string(CursorCol())
            + (cursorVisible ? " visible" : " hidden") + (altScreen ? ", alternate screen" : "")
-           + "\n";
+           + (waitStatus ? ", the program has ended" : "") + "\n";
 }

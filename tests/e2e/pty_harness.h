@@ -73,13 +73,15 @@ public:
     // The folders the child runs in.
     const std::string& Home() const { return home; }
     const std::string& WorkDir() const { return workDir; }
+    std::string PrinterFile() const { return root + "/lpt1.prn"; }   // what LPT1 received
 
     // Input. Type writes bytes as they stand ("\x1b[A", UTF-8 text). TypeKeys takes a key
     // script (plain text, and <Enter> <Esc> <Tab> <Backspace> <Up> <Down> <Left> <Right>
     // <Home> <End> <PgUp> <PgDn> <Ins> <Del> <CtrlLeft> <CtrlRight> <CtrlPgUp> <CtrlPgDn>
     // <F1>..<F10> <CtrlA>..<CtrlZ> <AltA>..<AltZ> <Break> <MouseLeft> <MouseRight> <MouseBoth>
     // <Lt>) and sends each key as an xterm does, pausing after a lone Esc so that it is not
-    // taken for the start of an Alt key. An unknown name throws std::invalid_argument.
+    // taken for the start of an Alt key (a test on a busy machine does better to wait for
+    // the Esc's effect before typing on). An unknown name throws std::invalid_argument.
     void Type(std::string_view bytes);
     void TypeKeys(std::string_view script);
 
@@ -95,12 +97,14 @@ public:
     int Rows() const;
     int Cols() const;
     std::string RowText(int row) const;            // the whole row, trailing blanks kept
-    std::string TextAt(int row, int col, int length) const;
+    std::string TextAt(int row, int col, int length) const;   // `length` cells from (row, col)
+    bool TextIsAt(int row, int col, std::string_view utf8) const;
     std::string ScreenText() const;                // all rows, each ended by '\n'
     bool ScreenContains(std::string_view utf8) const;
     TerminalCell CellAt(int row, int col) const;
     // The PC attribute (background x 16 + foreground, 0x80 blink) that shows as this cell's
-    // colours, or -1 when the cell is in the terminal's default colours.
+    // colours, or -1 when the cell is in the terminal's default colours. On an 8-colour
+    // terminal a bright foreground is a bold one.
     int PcAttrAt(int row, int col) const;
     std::string Dump() const;                      // the screen, framed, for failure messages
 
@@ -109,7 +113,7 @@ public:
     int CursorRow() const;
     int CursorCol() const;
     bool AltScreen() const { return altScreen; }
-    int MouseMode() const { return mouseMode; }    // VTERM_PROP_MOUSE_*: 0 = no reports
+    int MouseMode() const;   // 0 no reports, 1 buttons, 2 and drags, 3 and every motion
     int BellCount() const { return bells; }
     const std::string& Output() const { return output; }   // every byte the program wrote
 
@@ -137,6 +141,6 @@ private:
     std::optional<int> waitStatus;
     Emulator* emulator = nullptr;
     bool cursorVisible = true, altScreen = false;
-    int mouseMode = 0, bells = 0;
+    int bells = 0;
     std::string output;
 };

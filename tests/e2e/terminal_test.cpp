@@ -21,6 +21,12 @@ PtyOptions Probe(std::vector<std::string> args = {}) {
 
 constexpr const char* ProbeTitle = "Проба на терминала";
 
+// termprobe's whole screen is there: its last cell and its first row. (A repaint can reach
+// the terminal in more than one piece.)
+bool WaitForProbeScreen(PtySession& session) {
+    return session.WaitForTextAt(25, 80, "Я") && session.WaitForText(ProbeTitle);
+}
+
 // The codes termprobe recorded, as its four-digit hex lines.
 std::vector<std::string> RecordedKeys(const PtySession& session) {
     std::ifstream in(session.WorkDir() + "/keys.txt");
@@ -45,8 +51,6 @@ void ExpectEndedAndRestored(PtySession& session, int code) {
 }
 
 TEST(TerminalScreen, GlyphsAndColoursAppearAsWritten) {
-    PtySession session(Probe());
-    ASSERT_TRUE(session.WaitForText(ProbeTitle)) << session.Dump();
     const struct {
         const char* name;
         int row, col;
@@ -60,21 +64,34 @@ TEST(TerminalScreen, GlyphsAndColoursAppearAsWritten) {
         {"the bottom-right corner cell", 25, 80, "Я", 0x70},
         {"a blank cell keeps the PC's grey on black", 10, 40, " ", 0x07},
     };
-    for (const auto& c : cells) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(session.TextAt(c.row, c.col, static_cast<int>(std::string_view(c.text).size())).find(c.text), 0u);
-        EXPECT_EQ(session.PcAttrAt(c.row, c.col), c.attr);
+    // 16 colours, 8 colours with bold for bright, and the Linux console's own description.
+    for (const char* term : {"xterm-256color", "xterm", "linux"}) {
+        SCOPED_TRACE(std::string("TERM=") + term);
+        PtyOptions options = Probe();
+        options.term = term;
+        PtySession session(options);
+        ASSERT_TRUE(WaitForProbeScreen(session)) << session.Dump();
+        for (const auto& c : cells) {
+            SCOPED_TRACE(c.name);
+            EXPECT_TRUE(session.TextIsAt(c.row, c.col, c.text)) << session.Dump();
+            EXPECT_EQ(session.PcAttrAt(c.row, c.col), c.attr);
+        }
+        EXPECT_TRUE(session.CellAt(4, 1).blink);
+        EXPECT_FALSE(session.CellAt(1, 1).blink);
+        EXPECT_FALSE(session.CursorVisible());   // the program hid it
     }
-    EXPECT_TRUE(session.CellAt(4, 1).blink);
-    EXPECT_FALSE(session.CellAt(1, 1).blink);
+}
+
+TEST(TerminalScreen, AnXtermShowsTheAlternateScreenAndReportsButtons) {
+    PtySession session(Probe());
+    ASSERT_TRUE(WaitForProbeScreen(session)) << session.Dump();
     EXPECT_TRUE(session.AltScreen());
-    EXPECT_FALSE(session.CursorVisible());   // the program hid it
-    EXPECT_NE(session.MouseMode(), 0);       // button reports asked for
+    EXPECT_NE(session.MouseMode(), 0);
 }
 
 TEST(TerminalKeyboard, TypedKeysArriveAsPcCodes) {
     PtySession session(Probe());
-    ASSERT_TRUE(session.WaitForText(ProbeTitle)) << session.Dump();
+    ASSERT_TRUE(WaitForProbeScreen(session)) << session.Dump();
     const struct {
         const char* name;
         const char* bytes;
@@ -90,7 +107,6 @@ TEST(TerminalKeyboard, TypedKeysArriveAsPcCodes) {
         {"Ctrl-C is a key", "\x03", "2E03"},
         {"Ctrl-Z is a key", "\x1a", "2C1A"},
         {"Esc alone", "\x1b", "011B"},
-        {"F10", "\x1b[21~", "4400"},
     };
     std::vector<std::string> expected;
     for (const auto& k : keys) {
@@ -100,13 +116,15 @@ TEST(TerminalKeyboard, TypedKeysArriveAsPcCodes) {
         ASSERT_TRUE(session.WaitForText("клавиши: " + std::to_string(expected.size()) + " " + k.code))
             << session.Dump();
     }
+    session.TypeKeys("<F10>");
+    expected.push_back("4400");
     ExpectEndedAndRestored(session, 0);
     EXPECT_EQ(RecordedKeys(session), expected);
 }
 
 TEST(TerminalKeyboard, KeysTypedDuringADelayStayQueued) {
     PtySession session(Probe({"--delay", "800"}));
-    ASSERT_TRUE(session.WaitForText(ProbeTitle)) << session.Dump();
+    ASSERT_TRUE(WaitForProbeScreen(session)) << session.Dump();
     session.TypeKeys("ab<Up>и<F10>");
     ExpectEndedAndRestored(session, 0);
     EXPECT_EQ(RecordedKeys(session), (std::vector<std::string>{"1E61", "3062", "4800", "00A8", "4400"}));
@@ -114,7 +132,7 @@ TEST(TerminalKeyboard, KeysTypedDuringADelayStayQueued) {
 
 TEST(TerminalKeyboard, KeysTypedDuringWorkStayQueuedAndTheScreenKeepsUp) {
     PtySession session(Probe({"--work", "1500"}));
-    ASSERT_TRUE(session.WaitForText(ProbeTitle)) << session.Dump();
+    ASSERT_TRUE(WaitForProbeScreen(session)) << session.Dump();
     session.TypeKeys("xy<F10>");
     // The work counter moves on screen while the program works, without waiting for a key.
     ASSERT_TRUE(session.WaitForText("работа ")) << session.Dump();
@@ -134,17 +152,17 @@ TEST(TerminalScreen, ASmallWindowAsksToBeEnlargedUntilItIs) {
     session.TypeKeys("q");   // typed while the screen cannot be shown: kept for the program
 
     session.Resize(25, 80);
-    ASSERT_TRUE(session.WaitForText(ProbeTitle)) << session.Dump();
+    ASSERT_TRUE(WaitForProbeScreen(session)) << session.Dump();
     EXPECT_FALSE(session.ScreenContains("Увеличете"));
     EXPECT_EQ(session.PcAttrAt(2, 1), 0x4E);
-    EXPECT_EQ(session.TextAt(25, 80, 1), "Я");
+    EXPECT_TRUE(session.TextIsAt(25, 80, "Я"));
 
     session.Resize(24, 80);
     ASSERT_TRUE(session.WaitForText("Увеличете прозореца")) << session.Dump();
     session.Resize(30, 100);   // larger than the screen: shown at the top-left corner
-    ASSERT_TRUE(session.WaitForText(ProbeTitle)) << session.Dump();
-    EXPECT_EQ(session.TextAt(1, 1, 18), ProbeTitle);
-    EXPECT_EQ(session.TextAt(25, 80, 1), "Я");
+    ASSERT_TRUE(WaitForProbeScreen(session)) << session.Dump();
+    EXPECT_TRUE(session.TextIsAt(1, 1, ProbeTitle));
+    EXPECT_TRUE(session.TextIsAt(25, 80, "Я"));
 
     session.TypeKeys("<F10>");
     ExpectEndedAndRestored(session, 0);
@@ -170,7 +188,7 @@ TEST(TerminalExit, EveryWayOutRestoresTheTerminal) {
     for (const auto& w : ways) {
         SCOPED_TRACE(w.name);
         PtySession session(Probe(w.args));
-        ASSERT_TRUE(session.WaitForText(ProbeTitle)) << session.Dump();
+        ASSERT_TRUE(WaitForProbeScreen(session)) << session.Dump();
         session.TypeKeys(w.keys);
         if (w.signal) session.Signal(w.signal);
         ExpectEndedAndRestored(session, w.code);
@@ -179,7 +197,7 @@ TEST(TerminalExit, EveryWayOutRestoresTheTerminal) {
 
 TEST(TerminalKeyboard, CtrlBreakIsAKeyWithTheBreakCheckOff) {
     PtySession session(Probe({"--no-break-check"}));
-    ASSERT_TRUE(session.WaitForText(ProbeTitle)) << session.Dump();
+    ASSERT_TRUE(WaitForProbeScreen(session)) << session.Dump();
     session.TypeKeys("<Break>");
     ASSERT_TRUE(session.WaitForText("клавиши: 1 0000")) << session.Dump();
     session.TypeKeys("<F10>");
@@ -189,7 +207,7 @@ TEST(TerminalKeyboard, CtrlBreakIsAKeyWithTheBreakCheckOff) {
 
 TEST(TerminalMouse, ButtonsArriveAsTheirCodes) {
     PtySession session(Probe());
-    ASSERT_TRUE(session.WaitForText(ProbeTitle)) << session.Dump();
+    ASSERT_TRUE(WaitForProbeScreen(session)) << session.Dump();
     session.TypeKeys("<MouseLeft><MouseRight><MouseBoth><F10>");
     ExpectEndedAndRestored(session, 0);
     EXPECT_EQ(RecordedKeys(session), (std::vector<std::string>{"EF00", "EE00", "ED00", "4400"}));
@@ -197,7 +215,7 @@ TEST(TerminalMouse, ButtonsArriveAsTheirCodes) {
 
 TEST(TerminalSound, TheBellRingsOncePerBellAndOncePerAlarm) {
     PtySession session(Probe());
-    ASSERT_TRUE(session.WaitForText(ProbeTitle)) << session.Dump();
+    ASSERT_TRUE(WaitForProbeScreen(session)) << session.Dump();
     session.TypeKeys("<F2>");
     ASSERT_TRUE(session.WaitForText("клавиши: 1 3C00")) << session.Dump();
     EXPECT_EQ(session.BellCount(), 1);
@@ -214,8 +232,8 @@ TEST(TerminalType, AnUnsetOrUnknownTermFallsBackToXterm) {
         PtyOptions options = Probe();
         options.term = term;
         PtySession session(options);
-        ASSERT_TRUE(session.WaitForText(ProbeTitle)) << session.Dump();
-        EXPECT_EQ(session.TextAt(2, 1, 5), "╔═══╗");
+        ASSERT_TRUE(WaitForProbeScreen(session)) << session.Dump();
+        EXPECT_TRUE(session.TextIsAt(2, 1, "╔═══╗"));
         session.TypeKeys("<Up><F10>");
         ExpectEndedAndRestored(session, 0);
         EXPECT_EQ(RecordedKeys(session), (std::vector<std::string>{"4800", "4400"}));

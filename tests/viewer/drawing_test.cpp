@@ -164,3 +164,79 @@ TEST_F(ViewerTest, HelpWindowShowsTheCommandsAndRestoresTheScreen) {
     EXPECT_EQ(shots[4].cells, before);
     EXPECT_EQ(ViewerState.topLine, 1);
 }
+
+// ---------------------------------------------------------------------------------------------
+// The dialogue on the status row
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+const struct {
+    const char* name;
+    long low, high;
+    const char* keys;
+    bool escaped;
+    long value;
+    int bells;
+} numbers[] = {
+    {"a value in the range", 1, 100, "50<Enter>", false, 50, 0},
+    {"outside the range: refused, editing goes on", 1, 100, "500<Enter>7<Enter>", false, 7, 1},
+    {"equal bounds accept only that value", 5, 5, "7<Enter>0<Enter>5<Enter>", false, 5, 2},
+    {"an empty range accepts nothing", 1, 0, "1<Enter>0<Enter><Esc>", true, 33, 2},
+    {"Esc after a refusal leaves the value as it came", 5, 5, "9<Enter><Esc>", true, 33, 1},
+};
+
+}  // namespace
+
+TEST_F(ViewerTest, PromptNumberKeepsToItsRange) {
+    WriteWork("R.TXT", NumberedLines(30));
+    for (const auto& c : numbers) {
+        SCOPED_TRACE(c.name);
+        ResetViewer();
+        ResetScreen();
+        ScriptedConsole console(c.keys);
+        ViewerState.fileName = "R.TXT";
+        SetUpViewer();
+        bool escaped = false;
+        long value = 33;
+        const ProgramEnded ended = RunInProcess([&] { PromptNumber("N: ", c.low, c.high, escaped, value); });
+        EXPECT_EQ(ended.exitCode, -100) << "the prompt did not return";
+        EXPECT_EQ(escaped, c.escaped);
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(console.BellCount(), c.bells);
+        EXPECT_EQ(console.KeysLeft(), 0u);
+        // The prompt stood on the status row from column 3; the status line is back after it.
+        EXPECT_TRUE(SomeShotShowsStatus(console, "N: 33"));
+        EXPECT_EQ(ScreenText(Screen, 25, 17, 30), "Редове: 1 - 23");
+        CloseViewer();
+    }
+}
+
+TEST_F(ViewerTest, PromptYesNoAndNoticeOnTheStatusRow) {
+    WriteWork("R.TXT", NumberedLines(30));
+    ScriptedConsole console("<Enter>n<Down>");
+    ViewerState.fileName = "R.TXT";
+    SetUpViewer();
+    ViewerState.statusSuppressed = false;
+    EXPECT_TRUE(PromptYesNo(M("Още?"), 'Y'));
+    EXPECT_TRUE(SomeShotShowsStatus(console, "Още? [Y] "));
+    EXPECT_FALSE(PromptYesNo(M("Още?"), 'Y'));
+    ShowNotice(M("Готово"));
+    EXPECT_TRUE(SomeShotShowsStatus(console, "Готово. Натиснете клавиш..."));
+    EXPECT_EQ(console.KeysLeft(), 0u);   // the notice's key is consumed, not executed
+    EXPECT_EQ(ScreenText(Screen, 25, 17, 30), "Редове: 1 - 23");
+    EXPECT_EQ(ScreenAttr(Screen, 25, 3), 0x1F);
+    CloseViewer();
+}
+
+TEST_F(ViewerTest, MouseButtonsAnswerThePromptsWhenAMouseIsPresent) {
+    WriteWork("A.TXT", NumberedLines(30));
+    ScriptedConsole console("<PgDn><CtrlK>D<MouseRight><MouseLeft><Down><MouseRight>");
+    console.SetMousePresent(true);
+    ViewFile("A.TXT");
+    // The right button cancelled the name prompt; the left one does nothing in the loop;
+    // the right one left the viewer.
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    EXPECT_EQ(ViewerState.topLine, 25);
+    EXPECT_EQ(MikToUtf8(ViewerState.fileName), "A.TXT");
+}

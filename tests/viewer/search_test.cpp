@@ -106,7 +106,7 @@ const struct SearchCase {
      {{2, std::string(99, '.') + "needle"}, {3, "....needle"}},
      "<CtrlQ>fneedle<Enter><Enter><CtrlL>",
      {{3, 72, 6, "Редове: 1 - 23", "Кол: 30 "}, {4, 4, 6, "Редове: 1 - 23", "Кол: 3  "}}, false},
-    {"a hit at position 2 leaves column 1", 30, {{2, ".needle"}},
+    {"a hit at position 2 brings the window back to column 1", 30, {{2, ".needle"}},
      "<CtrlF><CtrlQ>fneedle<Enter><Enter>", {{3, 3, 6, "Редове: 1 - 23", "Кол: 1  "}}, false},
     {"lines shorter than the text are passed over", 30, {{2, "abc"}, {20, "xx abcdefghij"}},
      "<CtrlQ>fabcdefghij<Enter><Enter>", {{21, 5, 10, "Редове: 1 - 23", "Кол: 1  "}}, false},

@@ -1,0 +1,103 @@
+// register_cache.h - what the register benchmarks share: the sample register of 1,000,000
+// records (about 200 MB in 102 tables), generated once into $TMPDIR (or /tmp) and reused, and
+// the baseline they are measured against, a plain read() of the same files.
+#pragma once
+
+#include "dbf/sample_register.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace bench {
+
+inline constexpr int64_t RegisterRecords = 1'000'000;
+inline constexpr uint32_t RegisterSeed = 1;
+inline constexpr char RegisterDrive = 'R';
+inline constexpr size_t RawReadBlock = 128 * 1024;   // what cat reads with
+
+inline std::string TempRoot() {
+    const char* dir = std::getenv("TMPDIR");
+    return dir && *dir ? dir : "/tmp";
+}
+
+inline std::string RegisterFolder() {
+    return TempRoot() + "/tavrilon-bench-register-" + std::to_string(RegisterRecords) + "-" +
+           std::to_string(RegisterSeed);
+}
+
+inline const SampleRegister& GeneratedRegister() {
+    static const SampleRegister reg = [] {
+        namespace fs = std::filesystem;
+        const std::string dir = RegisterFolder();
+        SampleRegister r;
+        if (LoadSampleRegister(dir, r)) return r;
+        // Written aside and renamed, so an interrupted run never leaves half a register to reuse.
+        const std::string partial = dir + ".partial-" + std::to_string(getpid());
+        fs::remove_all(dir);
+        WriteSampleRegister(partial, RegisterRecords, RegisterSeed, RegisterDrive);
+        fs::rename(partial, dir);
+        if (!LoadSampleRegister(dir, r)) throw std::runtime_error("cannot read back " + dir);
+        return r;
+    }();
+    return reg;
+}
+
+template <class F>
+double Seconds(F&& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The baseline: every file read once from start to end, as cat does it, into a page-aligned
+// buffer (the kernel's copy into a misaligned one costs several times as much here).
+inline void RawRead(const std::vector<std::string>& files) {
+    alignas(4096) static char buffer[RawReadBlock];
+    for (const std::string& f : files) {
+        const int fd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) throw std::runtime_error("cannot open " + f);
+        ssize_t n = 0;
+        while ((n = ::read(fd, buffer, sizeof buffer)) > 0) benchmark::DoNotOptimize(buffer);
+        ::close(fd);
+        if (n < 0) throw std::runtime_error("cannot read " + f);
+    }
+}
+
+// A temporary current directory for the run, with the register's drive mapped.
+class BenchFolder {
+public:
+    BenchFolder() {
+        namespace fs = std::filesystem;
+        const std::string templ = TempRoot() + "/tavrilon-bench-XXXXXX";
+        std::vector<char> name(templ.begin(), templ.end());
+        name.push_back('\0');
+        if (!mkdtemp(name.data())) throw std::runtime_error("mkdtemp failed in " + TempRoot());
+        work = name.data();
+        oldCwd = fs::current_path();
+        fs::current_path(work);
+        setenv((std::string("TAVRILON_DRIVE_") + RegisterDrive).c_str(), RegisterFolder().c_str(), 1);
+        setenv("TAVRILON_DRIVE_C", work.c_str(), 1);
+    }
+    ~BenchFolder() {
+        std::error_code ignored;
+        std::filesystem::current_path(oldCwd, ignored);
+        std::filesystem::remove_all(work, ignored);
+    }
+    BenchFolder(const BenchFolder&) = delete;
+    BenchFolder& operator=(const BenchFolder&) = delete;
+    const std::string& Path() const { return work; }
+
+private:
+    std::string work;
+    std::filesystem::path oldCwd;
+};
+
+}  // namespace bench
