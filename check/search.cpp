@@ -7,6 +7,7 @@
 #include "dbf/dbf.h"
 #include "screen/screen.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -15,9 +16,6 @@ constexpr int StatusRow = 12;
 constexpr int StatusColumn = 20;
 constexpr size_t StatusWidth = 40;
 constexpr uint8_t StatusAttr = 0x17;
-// A large table takes a while on a slow disk: the terminal is offered the screen (and a
-// pending SIGTERM is seen) this often during a scan.
-constexpr int32_t RecordsBetweenPresents = 16384;
 
 // One table of the search and what its hit line is made of: the owner's name, three blanks,
 // the owner's EGN, then where the record was found.
@@ -34,7 +32,10 @@ struct TableScan {
 // The matching rule on a field's bytes; `key` is trimmed already. A NUL byte reads as the
 // blank that FieldValues shows in its place.
 bool TrimmedKeyMatches(std::string_view key, const uint8_t* field, size_t length, int compareWidth) {
+    if (key.empty()) return true;
     if (compareWidth > 0 && length > static_cast<size_t>(compareWidth)) length = static_cast<size_t>(compareWidth);
+    // Most records differ in the first byte of the field: decided there, without trimming.
+    if (length == 0 || (field[0] > ' ' && field[0] != static_cast<uint8_t>(key[0]))) return false;
     size_t first = 0;
     while (first < length && field[first] <= ' ') ++first;
     size_t end = length;
@@ -78,15 +79,29 @@ void SearchTable(const TableScan& scan, bool mainTable, std::string& key, const 
     const std::string& earlierValue = FieldValues[scan.keyField];
     const size_t offset = fieldInRecord ? static_cast<size_t>(DbfTable.fieldOffset[scan.keyField] - 1) : 0;
     const size_t length = fieldInRecord ? DbfTable.fieldLength[scan.keyField] : earlierValue.size();
+    const auto* earlierBytes = reinterpret_cast<const uint8_t*>(earlierValue.data());
+    const auto recordLength = static_cast<size_t>(DbfTable.recordLength);
 
-    for (int32_t n = 1; n <= DbfTable.recordCount; ++n) {
-        const uint8_t* record = FetchRecord(n);
-        if (n % RecordsBetweenPresents == 0) ActiveConsole().PresentIfDue();
-        if (DbfTable.deletedFlag == '*') continue;
-        const uint8_t* field = fieldInRecord ? record + offset : reinterpret_cast<const uint8_t*>(earlierValue.data());
-        if (!TrimmedKeyMatches(trimmedKey, field, length, profile.compareWidth)) continue;
-        SplitRecord();
-        WriteHitLine(scan);
+    // A block at a time: the records that lie in the reader's block are looked at in place.
+    const int32_t recordCount = DbfTable.recordCount;
+    for (int32_t n = 1; n <= recordCount;) {
+        const uint8_t* record = FetchRecord(n);   // reads the next block when it must
+        // A record cut short by the end of the file is built in recordBuffer and looked at alone.
+        const int32_t run = std::max(1, std::min(RecordsInPlace(n, record), recordCount - n + 1));
+        for (int32_t i = 0; i < run; ++i, record += recordLength) {
+            if (!TrimmedKeyMatches(trimmedKey, fieldInRecord ? record + offset : earlierBytes, length,
+                                   profile.compareWidth)
+                || record[0] == '*')
+                continue;
+            FetchRecord(n + i);
+            SplitRecord();
+            WriteHitLine(scan);
+        }
+        // The last record looked at is the current one, so that FieldValues hold it once the
+        // table is closed, as after reading every record.
+        FetchRecord(n + run - 1);
+        n += run;
+        ActiveConsole().PresentIfDue();
     }
     CloseTable();
 }

@@ -152,6 +152,19 @@ const uint8_t* FetchRecordFromFile(int32_t n) {
     return t.recordBuffer.data() + 1;
 }
 
+int32_t RecordsInPlace(int32_t n, const uint8_t*& first) {
+    // Never past the 32-bit positions that FetchRecord refuses.
+    constexpr int64_t lastPosition = std::numeric_limits<int32_t>::max();
+    const int64_t position = static_cast<int64_t>(n - 1) * t.recordLength + t.headerLength;
+    if (n < 1 || !t.fieldsInRecord || position > lastPosition
+        || !BlockHolds(position, static_cast<size_t>(t.recordLength)))
+        return 0;
+    first = t.block.data() + (position - t.blockStart);
+    const int64_t count = std::min((t.blockEnd - position) / t.recordLength,
+                                   (lastPosition - position) / t.recordLength + 1);
+    return static_cast<int32_t>(std::min<int64_t>(count, lastPosition - n + 1));
+}
+
 void SplitRecord() {
     const uint8_t* record = CurrentRecord();
     for (int k = 1; k <= t.fieldCount; ++k) {

@@ -78,6 +78,11 @@ const uint8_t* FetchRecord(int32_t n);
 // FetchRecord's way for a record that is not wholly in the block: the next block read, a
 // record cut short, a bad record number.
 const uint8_t* FetchRecordFromFile(int32_t n);
+// How many records from n on FetchRecord would hand out in place without reading the file
+// (0 when record n is not one of them); `first` is set to record n, the others follow
+// recordLength bytes apart. A scan looks at them through the pointer, without a call of the
+// reader per record, and fetches only the records it keeps. Changes nothing in the reader.
+int32_t RecordsInPlace(int32_t n, const uint8_t*& first);
 // FieldValues[1..fieldCount] from the record last fetched.
 void SplitRecord();
 // Closes the file if OpenTable opened it.

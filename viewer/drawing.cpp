@@ -109,9 +109,9 @@ void PromptNumber(std::string_view prompt, long low, long high, bool& escaped, l
     // range: those two are refused here, the entry going on as after any bad number.
     for (;;) {
         EditNumber(prompt, v.statusRow, 3, 6, v.headerAttr, v.headerAttr, low, high, escaped, value);
+        if (escaped) value = entryValue;   // a refused entry may stand in `value` by now
         if (escaped || (value >= low && value <= high)) break;
         Beep();
-        value = entryValue;
     }
     ClearStatusLine();
     DrawStatusLine();

@@ -26,7 +26,7 @@ void ReadLines(TextFile& text) {
     while (!TextAtEnd(text, &err) && v.lineCount < MaxLines) {
         std::string line = ReadTextLine(text, MaxLineLength, &err);
         if (err) break;
-        if (line.find('\t') != std::string::npos) line = ExpandTabs(line, TabWidth);
+        if (line.find('\t') != std::string::npos) line = ExpandTabs(line, TabWidth);   // most lines have no tab: spare the copy
         StoreLine(v.lineCount, line);
         if (++v.lineCount == v.textRows) RedrawText();
     }

@@ -44,24 +44,6 @@ int64_t NowMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void AppendUtf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 void WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = write(fd, bytes.data(), bytes.size());
@@ -384,12 +366,12 @@ TerminalCell PtySession::CellAt(int row, int col) const {
         result.text = " ";
         return result;
     }
-    if (cell.chars[0] == static_cast<uint32_t>(-1)) {
-        result.text.clear();   // the right half of a wide character: its text is on the left
-    } else {
-        for (int k = 0; k < VTERM_MAX_CHARS_PER_CELL && cell.chars[k] != 0; ++k)
-            AppendUtf8(result.text, cell.chars[k]);
-        if (result.text.empty()) result.text = " ";
+    // The right half of a wide character has no text: it is all in the left half.
+    if (cell.chars[0] != static_cast<uint32_t>(-1)) {
+        char text[4 * VTERM_MAX_CHARS_PER_CELL];
+        const size_t n = vterm_screen_get_text(emulator->screen, text, sizeof text,
+                                               VTermRect{row - 1, row, col - 1, col});
+        result.text = n > 0 ? std::string(text, n) : " ";
     }
     if (!VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) && VTERM_COLOR_IS_INDEXED(&cell.fg))
         result.fg = cell.fg.indexed.idx;

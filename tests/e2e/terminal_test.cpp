@@ -6,7 +6,7 @@
 
 #include <csignal>
 #include <fstream>
-#include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 

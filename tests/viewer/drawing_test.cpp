@@ -45,8 +45,7 @@ TEST_F(ViewerTest, RulerShowsTheLinePositions) {
     WriteWork("R.TXT", NumberedLines(30));
     for (const auto& c : rulers) {
         SCOPED_TRACE(c.name);
-        ResetViewer();
-        ResetScreen();
+        FreshStart();
         ScriptedConsole console(c.keys + "<Esc>");
         ViewFile("R.TXT");
         const ScreenCells& seen = console.ScreenAtLastRequest();
@@ -180,8 +179,9 @@ const struct {
     int bells;
 } numbers[] = {
     {"a value in the range", 1, 100, "50<Enter>", false, 50, 0},
-    {"outside the range: refused, editing goes on", 1, 100, "500<Enter>7<Enter>", false, 7, 1},
+    {"outside the range: refused, editing goes on", 1, 100, "500<Enter><Backspace><Enter>", false, 50, 1},
     {"equal bounds accept only that value", 5, 5, "7<Enter>0<Enter>5<Enter>", false, 5, 2},
+    {"equal bounds: the refused entry stays to be edited", 5, 5, "57<Enter><End><Backspace><Enter>", false, 5, 1},
     {"an empty range accepts nothing", 1, 0, "1<Enter>0<Enter><Esc>", true, 33, 2},
     {"Esc after a refusal leaves the value as it came", 5, 5, "9<Enter><Esc>", true, 33, 1},
 };
@@ -192,8 +192,7 @@ TEST_F(ViewerTest, PromptNumberKeepsToItsRange) {
     WriteWork("R.TXT", NumberedLines(30));
     for (const auto& c : numbers) {
         SCOPED_TRACE(c.name);
-        ResetViewer();
-        ResetScreen();
+        FreshStart();
         ScriptedConsole console(c.keys);
         ViewerState.fileName = "R.TXT";
         SetUpViewer();

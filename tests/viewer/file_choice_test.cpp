@@ -121,8 +121,7 @@ const struct {
 TEST_F(ViewerTest, LeavingTheStartChoiceEndsWithExitCode0) {
     for (const auto& c : startExits) {
         SCOPED_TRACE(c.name);
-        ResetViewer();
-        ResetScreen();
+        FreshStart();
         std::filesystem::remove(world.Work() + "/A.TXT");
         if (c.withFiles) WriteWork("A.TXT", "file a\r\n");
         ScriptedConsole console(c.keys);
@@ -143,8 +142,7 @@ TEST_F(ViewerTest, OpenFromListLoadsTheChosenFile) {
     WriteWork("B.TXT", "file b\r\n");
     for (const char* key : {"<F3>", "<AltF>"}) {
         SCOPED_TRACE(key);
-        ResetViewer();
-        ResetScreen();
+        FreshStart();
         ScriptedConsole console(std::string("<PgDn><Right><CtrlK>5<AltR>") + key + "<Down><Enter><Esc>");
         ViewFile("A.TXT");
         const ScriptedConsole::Shot* list = ListShot(console);
@@ -181,8 +179,7 @@ TEST_F(ViewerTest, OpenByNameLoadsAFileFoundAnywhereSearched) {
     PathVariable path(world.Path("reports"));
     for (const char* key : {"<CtrlK>D", "<CtrlK>d", "<CtrlK><CtrlD>"}) {
         SCOPED_TRACE(key);
-        ResetViewer();
-        ResetScreen();
+        FreshStart();
         ScriptedConsole console(std::string("<PgDn>") + key + "ONPATH.TXT<Enter><Esc>");
         ViewFile("A.TXT");
         EXPECT_EQ(MikToUtf8(ViewerState.shortName), "ONPATH.TXT   ");

@@ -61,8 +61,7 @@ TEST_F(ViewerTest, KeysMoveTheWindow) {
     WriteWork("R.TXT", NumberedLines(100));
     for (const auto& c : moves) {
         SCOPED_TRACE(c.name);
-        ResetViewer();
-        ResetScreen();
+        FreshStart();
         ScriptedConsole console(c.keys + "<Esc>");
         ViewFile("R.TXT");
         EXPECT_EQ(console.KeysLeft(), 0u);
@@ -117,8 +116,7 @@ TEST_F(ViewerTest, LeaveKeysEndTheViewerAndEraseTheSwapFile) {
     WriteWork("R.TXT", NumberedLines(30));
     for (const auto& c : leaveKeys) {
         SCOPED_TRACE(c.name);
-        ResetViewer();
-        ResetScreen();
+        FreshStart();
         ScriptedConsole console(std::string("<Down>") + c.key + "<Down>");
         ViewFile("R.TXT");   // returns: leaving is no end of the program
         EXPECT_EQ(console.KeysLeft(), 1u);

@@ -33,8 +33,7 @@ const struct {
 TEST_F(ViewerTest, LoadFollowsTheTextFileRules) {
     for (const auto& c : loads) {
         SCOPED_TRACE(c.name);
-        ResetViewer();
-        ResetScreen();
+        FreshStart();
         WriteWork("R.TXT", c.bytes);
         ScriptedConsole console("<Esc>");
         ViewFile("R.TXT");
@@ -99,8 +98,7 @@ const struct {
 TEST_F(ViewerTest, LoadNormalisesTheName) {
     for (const auto& c : names) {
         SCOPED_TRACE(c.name);
-        ResetViewer();
-        ResetScreen();
+        FreshStart();
         WriteWork(c.hostFile, "x\r\n");
         ScriptedConsole console("<Esc>");
         ViewFile(M(c.given));
@@ -250,9 +248,7 @@ const struct {
 TEST_F(ViewerTest, FatalErrorsEndWithTheirMessageAndExitCode1) {
     for (const auto& c : fatals) {
         SCOPED_TRACE(c.name);
-        ResetViewer();
-        ResetScreen();
-        SetSwapBudget(DefaultSwapBudget);
+        FreshStart();
         std::filesystem::remove_all(world.Work());
         MakeDirs(world.Work());
         std::filesystem::current_path(world.Work());

@@ -39,7 +39,7 @@ inline int Glyphs(const std::string& utf8) {
 // Text row r of the main window (screen row r + 1, columns 2..79) as UTF-8.
 inline std::string TextRow(const ScreenCells& cells, int r) { return ScreenText(cells, r + 1, 2, 79); }
 
-// What text row r shows of `line` from position `firstColumn`: the design of the rows, built
+// What text row r shows of `line` from position `firstColumn`, worked out here
 // independently of the viewer's own code.
 inline std::string Visible(const std::string& line, int firstColumn) {
     std::string part = static_cast<int>(line.size()) >= firstColumn ? line.substr(firstColumn - 1) : "";
@@ -61,13 +61,10 @@ inline bool SomeShotShowsStatus(const ScriptedConsole& console, const std::strin
 
 class ViewerTest : public testing::Test {
 protected:
-    void SetUp() override {
-        ResetViewer();
-        ResetScreen();
-        SetSwapBudget(DefaultSwapBudget);
-        TakeArrayError();
-    }
-    void TearDown() override {
+    void SetUp() override { FreshStart(); }
+    void TearDown() override { FreshStart(); }
+    // Before each case of a table: nothing left of the run before.
+    static void FreshStart() {
         ResetViewer();
         ResetScreen();
         SetSwapBudget(DefaultSwapBudget);
