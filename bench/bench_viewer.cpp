@@ -1,10 +1,10 @@
 // The viewer's line store on the largest file it takes: 64000 lines of 255 characters, 16 MB
 // in the store, twice the 8 MiB memory budget, so loading and drawing page through the swap
 // file.
-//   BM_LoadFile        LoadFile of that file into a new store, against a plain read-and-split of the same file
-//                      (read() in 64 KiB blocks, lines cut at CR LF into one string) run just
-//                      before each load: xReadSplit, target at most 3. VmRSS_MiB: resident memory
-//                      with the file loaded, target at most 32.
+//   BM_LoadFile        LoadFile of that file into a new store, against a plain read-and-split
+//                      of the same file (read() in 64 KiB blocks, lines cut at CR LF into one
+//                      string) run just before each load: xReadSplit, target at most 3.
+//                      VmRSS_MiB: resident memory with the file loaded, target at most 32.
 //   BM_RedrawFromStore one full redraw of the 23 text rows at a spot of the file picked at
 //                      random, most of them outside memory: target under 1 ms.
 #include "platform/scripted_console.h"

@@ -21,7 +21,7 @@
 inline constexpr int MaxFields = 128;
 inline constexpr int MaxRecordBytes = 4096;
 // Whole records are read ahead in blocks of about this size (see ReadBlock in dbf.cpp).
-inline constexpr size_t ReadBlockBytes = 32 * 1024;
+inline constexpr size_t ReadBlockBytes = 128 * 1024;
 
 struct DbfTableData {
     bool isOpen = false;

@@ -154,28 +154,28 @@ void EraseFile(std::string_view dosName, int* error) {
 // Text files
 // ---------------------------------------------------------------------------------------------
 
-void CreateText(TextFile& t, std::string_view dosName, size_t bufferSize, int* error) {
+namespace {
+
+void OpenText(TextFile& t, std::string_view dosName, OpenMode mode, size_t bufferSize, int* error) {
     if (error) *error = 0;
     int err = 0;
-    OpenHostFile(t.file, dosName, OpenMode::Create, &err);
+    OpenHostFile(t.file, dosName, mode, &err);
     if (err) return Fail(err, error);
-    t.forWriting = true;
+    t.forWriting = mode == OpenMode::Create;
     t.atCtrlZ = false;
     t.buffer.assign(std::max<size_t>(bufferSize, 1), 0);
     t.pos = t.filled = 0;
     openTextFiles.push_back(&t);
 }
 
+}  // namespace
+
+void CreateText(TextFile& t, std::string_view dosName, size_t bufferSize, int* error) {
+    OpenText(t, dosName, OpenMode::Create, bufferSize, error);
+}
+
 void OpenTextForReading(TextFile& t, std::string_view dosName, size_t bufferSize, int* error) {
-    if (error) *error = 0;
-    int err = 0;
-    OpenHostFile(t.file, dosName, OpenMode::Read, &err);
-    if (err) return Fail(err, error);
-    t.forWriting = false;
-    t.atCtrlZ = false;
-    t.buffer.assign(std::max<size_t>(bufferSize, 1), 0);
-    t.pos = t.filled = 0;
-    openTextFiles.push_back(&t);
+    OpenText(t, dosName, OpenMode::Read, bufferSize, error);
 }
 
 bool TextIsOpen(const TextFile& t) { return t.file.fd >= 0; }

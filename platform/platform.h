@@ -23,13 +23,31 @@
 
 // The Unicode character that MIK byte b stands for (0x00-0x1F and 0x7F as the PC's glyphs).
 char32_t MikToUnicode(uint8_t b);
-// The MIK byte for a Unicode character, or -1 when MIK cannot hold it.
-int UnicodeToMik(char32_t c);
 // MIK text to UTF-8 and back (characters MIK cannot hold are dropped on the way in).
 std::string MikToUtf8(std::string_view mik);
 std::string Utf8ToMik(std::string_view utf8);
 // MIK text as the screen shows it: control bytes and 0x7F as the PC's glyphs.
 std::string MikGlyphsToUtf8(std::string_view mik);
+
+// MIK 0xC0-0xFF: the box-drawing set, then Greek and mathematical signs as on the PC.
+inline constexpr char32_t MikHighGlyphs[64] = {
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x2563, 0x2551, 0x255A, 0x2554, 0x2569,
+    0x2566, 0x2560, 0x2550, 0x256C, 0x2510, 0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2116,
+    0x00A7, 0x2557, 0x255D, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1,
+    0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
+    0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7,
+    0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
+
+// The MIK byte of a Unicode character, or -1 when MIK cannot hold it (characters below 0x80
+// stand for themselves).
+constexpr int MikByteOf(char32_t c) {
+    if (c < 0x80) return static_cast<int>(c);
+    if (c >= 0x0410 && c <= 0x044F) return static_cast<int>(c - 0x0410 + 0x80);
+    for (int k = 0; k < 64; ++k)
+        if (MikHighGlyphs[k] == c) return 0xC0 + k;
+    return -1;
+}
+inline int UnicodeToMik(char32_t c) { return MikByteOf(c); }
 
 // A compile-time MIK text from a UTF-8 literal: a letter MIK lacks stops the build.
 template <size_t N>
@@ -53,18 +71,9 @@ struct MikLiteral {
         }
     }
     static consteval int MikOf(char32_t cp) {
-        if (cp < 0x80) return static_cast<int>(cp);
-        if (cp >= 0x410 && cp <= 0x44F) return static_cast<int>(cp - 0x410 + 0x80);
-        constexpr char32_t high[64] = {   // MIK 0xC0-0xFF
-            0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x2563, 0x2551, 0x255A, 0x2554, 0x2569,
-            0x2566, 0x2560, 0x2550, 0x256C, 0x2510, 0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2116,
-            0x00A7, 0x2557, 0x255D, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1,
-            0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
-            0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7,
-            0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
-        for (int k = 0; k < 64; ++k)
-            if (high[k] == cp) return 0xC0 + k;
-        throw "a character MIK cannot hold";
+        int b = MikByteOf(cp);
+        if (b < 0) throw "a character MIK cannot hold";
+        return b;
     }
 };
 // Mik("Проверява се ЕГН ") is the MIK text as a std::string.

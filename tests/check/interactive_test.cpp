@@ -7,15 +7,8 @@
 
 namespace {
 
-class InteractiveTest : public testing::Test {
+class InteractiveTest : public RegisterTest {
 protected:
-    TempWorld world;
-    SmallRegister reg;
-    void SetUp() override {
-        ResetRunState();
-        reg.Write(world);
-    }
-    void TearDown() override { ResetRunState(); }
     static ProgramEnded Run(InteractiveKind kind) {
         return RunInProcess([kind] { RunInteractiveCheck(kind); });
     }

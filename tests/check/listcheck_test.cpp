@@ -8,15 +8,8 @@
 
 namespace {
 
-class ListCheckTest : public testing::Test {
+class ListCheckTest : public RegisterTest {
 protected:
-    TempWorld world;
-    SmallRegister reg;
-    void SetUp() override {
-        ResetRunState();
-        reg.Write(world);
-    }
-    void TearDown() override { ResetRunState(); }
     std::string Protocol() const { return ReadFileBytes(world.Path("home/REG/MAIN/prot_soc.txt")); }
     void WriteList(const std::string& mikBytes) const { WriteFileBytes(world.Path("home/REG/MAIN/SOC.txt"), mikBytes); }
     ProgramEnded Run() {

@@ -1,18 +1,11 @@
 // The programs from start to end in a real terminal, with their real waits: a listcheck run
 // on a small register and one egncheck pass, each ending in the viewer.
-#include "tests/e2e/pty_harness.h"
+#include "tests/e2e/e2e_checks.h"
 #include "tests/support/register_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-void ExpectTerminalRestored(const PtySession& session) {
-    termios modes = session.Modes();
-    EXPECT_TRUE(modes.c_lflag & ECHO);
-    EXPECT_TRUE(modes.c_lflag & ICANON);
-    EXPECT_TRUE(session.CursorVisible());
-}
 
 TEST(DriversE2E, ListCheckRunEndsInTheViewerWithProtocolAndReport) {
     TempWorld world;
@@ -33,10 +26,7 @@ TEST(DriversE2E, ListCheckRunEndsInTheViewerWithProtocolAndReport) {
     ASSERT_TRUE(session.WaitForTextAt(2, 2, "ПЕТРОВА МАРИЯ          7001011234 преписка F001", 8000)) << session.Dump();
     EXPECT_TRUE(session.ScreenContains("РАЗГЛЕЖДАНЕ НА ДАННИ ЗА ПЕЧАТ"));
     session.TypeKeys("<Esc>");
-    ExitStatus status = session.WaitForExit();
-    EXPECT_TRUE(status.exited) << status.Describe();
-    EXPECT_EQ(status.code, 0);
-    ExpectTerminalRestored(session);
+    ExpectEndedAndRestored(session, 0);
     EXPECT_EQ(ReadFileBytes(world.Path("home/REG/MAIN/prot_soc.txt")),
               "7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n" + "1111111111" + PadRight(M("НЯМА ТАКЪВ"), 50) +
                   M("липсват данни") + "\r\n");
@@ -63,10 +53,7 @@ TEST(DriversE2E, EgnCheckPassWithNoEndsInTheViewer) {
     session.Type("N");
     ASSERT_TRUE(session.WaitForText("Търсене на собственик /наследник/ с ЕГН 6505051234")) << session.Dump();
     session.TypeKeys("<Esc>");
-    ExitStatus status = session.WaitForExit();
-    EXPECT_TRUE(status.exited) << status.Describe();
-    EXPECT_EQ(status.code, 0);
-    ExpectTerminalRestored(session);
+    ExpectEndedAndRestored(session, 0);
     EXPECT_EQ(ReadFileBytes(world.Path("work/tavrilon.txt")),
               M("Търсене на собственик /наследник/ с ЕГН 6505051234") + "\r\n" +
                   MainHit("ГЕОРГИЕВ ГЕОРГИ", "6505051234", "F003") +

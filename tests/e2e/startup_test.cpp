@@ -1,6 +1,6 @@
 // The first run of a check program in a real terminal: the configuration prompts, Cyrillic
 // typed in UTF-8, the files written, and every way the start can end.
-#include "tests/e2e/pty_harness.h"
+#include "tests/e2e/e2e_checks.h"
 #include "tests/support/support.h"
 
 #include <csignal>
@@ -13,13 +13,6 @@ PtyOptions ListCheck() {
     PtyOptions options;
     options.program = ProgramPath("listcheck");
     return options;
-}
-
-void ExpectTerminalRestored(const PtySession& session) {
-    termios modes = session.Modes();
-    EXPECT_TRUE(modes.c_lflag & ECHO);
-    EXPECT_TRUE(modes.c_lflag & ICANON);
-    EXPECT_TRUE(session.CursorVisible());
 }
 
 TEST(StartUpE2E, FirstRunAsksTheDirectoriesAndWritesTheConfiguration) {
@@ -45,10 +38,7 @@ TEST(StartUpE2E, FirstRunAsksTheDirectoriesAndWritesTheConfiguration) {
     EXPECT_EQ(ReadFileBytes(session.Home() + "/tavrilon.cfg"),
               M("D:\\Данни") + "\r\nC:\\BRASK2\r\nC:\\VRADO\r\n");
     session.TypeKeys("<Esc>");
-    ExitStatus status = session.WaitForExit();
-    EXPECT_TRUE(status.exited) << status.Describe();
-    EXPECT_EQ(status.code, 0);
-    ExpectTerminalRestored(session);
+    ExpectEndedAndRestored(session, 0);
 }
 
 TEST(StartUpE2E, EscapeAtTheSecondPromptLeavesNoConfiguration) {
@@ -57,12 +47,9 @@ TEST(StartUpE2E, EscapeAtTheSecondPromptLeavesNoConfiguration) {
     session.TypeKeys("<Enter>");
     ASSERT_TRUE(session.WaitForTextAt(14, 10, "  Въведете разположението на BRASKN ")) << session.Dump();
     session.TypeKeys("<Esc>");
-    ExitStatus status = session.WaitForExit();
-    EXPECT_TRUE(status.exited) << status.Describe();
-    EXPECT_EQ(status.code, 0);
+    ExpectEndedAndRestored(session, 0);
     EXPECT_FALSE(HostFileExists(session.Home() + "/tavrilon.cfg"));
     EXPECT_EQ(ReadFileBytes(session.WorkDir() + "/tavrilon.txt"), "");
-    ExpectTerminalRestored(session);
 }
 
 TEST(StartUpE2E, AReportThatCannotBeCreatedEndsWithRunTimeError5) {
@@ -79,13 +66,10 @@ TEST(StartUpE2E, AReportThatCannotBeCreatedEndsWithRunTimeError5) {
         options.home = world.Home();
         options.workDir = world.Work();
         PtySession session(options);
-        ExitStatus status = session.WaitForExit();
+        ExpectEndedAndRestored(session, 5);
         chmod(world.Work().c_str(), 0755);
-        EXPECT_TRUE(status.exited) << status.Describe();
-        EXPECT_EQ(status.code, 5);
         EXPECT_NE(session.Output().find("Runtime error 005 at "), std::string::npos);
         EXPECT_EQ(session.Output().find(MikToUtf8(M("Въведете"))), std::string::npos) << "no prompt came first";
-        ExpectTerminalRestored(session);
     }
 }
 
@@ -93,10 +77,7 @@ TEST(StartUpE2E, SigtermWhileWaitingRestoresTheTerminal) {
     PtySession session(ListCheck());
     ASSERT_TRUE(session.WaitForTextAt(13, 10, "  Въведете разположението на BRASK3 ")) << session.Dump();
     session.Signal(SIGTERM);
-    ExitStatus status = session.WaitForExit();
-    EXPECT_TRUE(status.exited) << status.Describe();
-    EXPECT_EQ(status.code, 143);
-    ExpectTerminalRestored(session);
+    ExpectEndedAndRestored(session, 143);
     EXPECT_FALSE(session.AltScreen());
 }
 

@@ -3,9 +3,12 @@
 // C:\REG\AREA listing two land areas whose owner tables lie in C:\REG\AREAS.
 #pragma once
 
+#include "check/check.h"
 #include "dbf/dbf_writer.h"
 #include "screen/screen.h"
 #include "tests/support/support.h"
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -75,3 +78,15 @@ inline std::string NotaryHit(const char* name, const char* egn, const char* appN
 inline std::string AreaHit(const char* name, const char* egn, const char* areaName) {
     return PadRight(M(name), 20) + "   " + egn + M(" землище ") + PadRight(M(areaName), 20) + "\r\n";
 }
+
+// A test on the small register, with the run's state reset around it.
+class RegisterTest : public testing::Test {
+protected:
+    TempWorld world;
+    SmallRegister reg;
+    void SetUp() override {
+        ResetRunState();
+        reg.Write(world);
+    }
+    void TearDown() override { ResetRunState(); }
+};
