@@ -16,8 +16,6 @@ namespace {
 std::vector<HostFile*> openHostFiles;
 std::vector<TextFile*> openTextFiles;
 
-constexpr int ErrDiskWrite = 101;
-
 template <class T>
 void Unregister(std::vector<T*>& list, T* item) {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
@@ -202,8 +200,10 @@ std::string ReadTextLine(TextFile& t, size_t capacity, int* error) {
     while (!t.atCtrlZ && FillText(t, error)) {
         const uint8_t* begin = t.buffer.data() + t.pos;
         const uint8_t* end = t.buffer.data() + t.filled;
-        const uint8_t* stop = begin;
-        while (stop < end && *stop != '\r' && *stop != 0x1A) ++stop;
+        // The line ends at the first CR, or earlier at a Ctrl-Z.
+        const uint8_t* stop = static_cast<const uint8_t*>(std::memchr(begin, '\r', static_cast<size_t>(end - begin)));
+        if (!stop) stop = end;
+        if (const void* z = std::memchr(begin, 0x1A, static_cast<size_t>(stop - begin))) stop = static_cast<const uint8_t*>(z);
         size_t room = capacity > line.size() ? capacity - line.size() : 0;
         line.append(reinterpret_cast<const char*>(begin), std::min<size_t>(room, stop - begin));
         t.pos += static_cast<size_t>(stop - begin);

@@ -82,4 +82,5 @@ void ResetScreen() {
     ToolkitState = ToolkitStateData{};
     for (auto& row : Screen) row.fill(Cell{});
     Cursor = CursorState{};
+    ResetSwapArrays();
 }

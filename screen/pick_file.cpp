@@ -3,6 +3,7 @@
 // and Enter. Subdirectories are listed too and Enter opens them. Host names that MIK cannot
 // hold are left out: no DOS name could open them.
 #include "screen/screen.h"
+#include "screen/texts.h"
 
 #include <algorithm>
 #include <ctime>
@@ -15,8 +16,6 @@ constexpr uint8_t DirectoryAttribute = 0x10;
 constexpr uint8_t HiddenAttribute = 0x02;
 constexpr size_t SmallestNameWidth = 12;   // an 8.3 name
 constexpr size_t DetailsWidth = 28;        // " " size(10) " " date(10) " " time(5)
-
-const std::string& MoreMark() { return MIK("  за още  "); }
 
 struct Entry {
     std::string name;   // MIK

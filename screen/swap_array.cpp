@@ -4,6 +4,7 @@
 // reused. Pages that were never written out read as zeros without touching the file. With the
 // page in memory an element costs one lookup and one copy: no system call.
 #include "screen/screen.h"
+#include "screen/toolkit_state.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,8 +17,6 @@ namespace {
 
 constexpr size_t LargestPage = 64u << 10;   // fits the L2 cache, one pread per page
 constexpr size_t FillingFrames = 4;          // frames for pages that were never written out
-constexpr int ErrInvalidRelease = 204;
-constexpr int ErrDiskWrite = 101;
 
 size_t swapBudget = DefaultSwapBudget;
 int arrayError = 0;
@@ -178,6 +177,11 @@ bool OpenSwapFile(SwapArrayData& a) {
 }
 
 }  // namespace
+
+void ResetSwapArrays() {
+    swapBudget = DefaultSwapBudget;
+    arrayError = 0;
+}
 
 void SetSwapBudget(size_t bytes) { swapBudget = bytes; }
 size_t SwapBudget() { return swapBudget; }

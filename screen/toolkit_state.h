@@ -30,3 +30,6 @@ inline ToolkitStateData ToolkitState;
 ScreenArea CurrentArea();
 // Every cell of the area (clipped at the screen's edges) becomes ch in attr.
 void FillArea(const ScreenArea& area, uint8_t ch, uint8_t attr);
+
+// The disk-backed array's budget and pending error back to how a program starts.
+void ResetSwapArrays();

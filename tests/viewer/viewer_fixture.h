@@ -67,8 +67,6 @@ protected:
     static void FreshStart() {
         ResetViewer();
         ResetScreen();
-        SetSwapBudget(DefaultSwapBudget);
-        TakeArrayError();
     }
     void WriteWork(const std::string& name, const std::string& bytes) {
         WriteFileBytes(world.Work() + "/" + name, bytes);
