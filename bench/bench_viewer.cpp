@@ -7,8 +7,7 @@
 //                      VmRSS_MiB: resident memory with the file loaded, target at most 32.
 //   BM_RedrawFromStore one full redraw of the 23 text rows at a spot of the file picked at
 //                      random, most of them outside memory: target under 1 ms.
-#include "platform/scripted_console.h"
-#include "viewer/viewer.h"
+#include "bench/viewer_bench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,9 +25,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+using bench::Clock;
+using bench::Seconds;
+using bench::LoadedViewer;
 
 // 255 characters of report text: Cyrillic names, digits, blanks, different on every line.
 std::string LongLine(int n) {
@@ -47,39 +46,6 @@ double ResidentMiB() {
         if (line.rfind("VmRSS:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
     return -1;
 }
-
-// The file, in a temporary current directory, and the viewer set up on it.
-class LoadedViewer {
-public:
-    LoadedViewer() {
-        char pattern[] = "/tmp/tavrilon-bench-XXXXXX";
-        if (!mkdtemp(pattern)) std::abort();
-        dir = pattern;
-        previous = fs::current_path();
-        fs::current_path(dir);
-        std::ofstream out("R.TXT", std::ios::binary);
-        for (int n = 1; n <= MaxLines; ++n) out << LongLine(n) << "\r\n";
-        out.close();
-        ResetViewer();
-        ResetScreen();
-        SetSwapBudget(DefaultSwapBudget);
-        ViewerState.fileName = "R.TXT";
-        SetUpViewer();
-    }
-    ~LoadedViewer() {
-        CloseViewer();
-        ResetViewer();
-        fs::current_path(previous);
-        fs::remove_all(dir);
-    }
-    LoadedViewer(const LoadedViewer&) = delete;
-    LoadedViewer& operator=(const LoadedViewer&) = delete;
-
-    ScriptedConsole console;
-
-private:
-    fs::path dir, previous;
-};
 
 // The baseline: the file read and cut into lines, each line copied out once.
 size_t ReadAndSplit(const char* path) {
@@ -114,7 +80,7 @@ size_t ReadAndSplit(const char* path) {
 }
 
 void BM_LoadFile(benchmark::State& state) {
-    LoadedViewer viewer;
+    LoadedViewer viewer(LongLine, false);
     // Each round reads the file both ways, so that both see the machine as it is then.
     Clock::duration spent{}, plain{};
     for (auto _ : state) {
@@ -138,7 +104,7 @@ void BM_LoadFile(benchmark::State& state) {
 BENCHMARK(BM_LoadFile)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_RedrawFromStore(benchmark::State& state) {
-    LoadedViewer viewer;
+    LoadedViewer viewer(LongLine, false);
     std::mt19937 random(11);
     std::uniform_int_distribution<int> spot(1, ViewerState.lastTop);
     for (auto _ : state) {

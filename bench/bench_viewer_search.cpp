@@ -3,8 +3,7 @@
 // search without capitals each line folded through MIK's table first). The store holds
 // 64000 lines of 256 bytes, 16 MB, twice the memory budget, so every search pages the whole
 // store through its swap file.
-#include "platform/scripted_console.h"
-#include "viewer/viewer.h"
+#include "bench/viewer_bench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +19,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Seconds;
+using bench::LoadedViewer;
 
 // Hit lines as the check programs write them: name, three blanks, EGN, where it was found.
 std::string ReportLine(int n) {
@@ -39,40 +40,6 @@ std::string ReportLine(int n) {
     line.resize(89, ' ');   // the area name as stored, with its trailing blanks
     return line;
 }
-
-// The viewer set up on a file of 64000 report lines in a temporary current directory.
-class LoadedViewer {
-public:
-    LoadedViewer() : console("") {
-        char pattern[] = "/tmp/tavrilon-bench-XXXXXX";
-        if (!mkdtemp(pattern)) std::abort();
-        dir = pattern;
-        previous = fs::current_path();
-        fs::current_path(dir);
-        std::ofstream out("R.TXT", std::ios::binary);
-        for (int n = 1; n <= MaxLines; ++n) {
-            lines.push_back(ReportLine(n));
-            out << lines.back() << "\r\n";
-        }
-        out.close();
-        ResetViewer();
-        ResetScreen();
-        SetSwapBudget(DefaultSwapBudget);
-        ViewerState.fileName = "R.TXT";
-        SetUpViewer();
-    }
-    ~LoadedViewer() {
-        CloseViewer();
-        ResetViewer();
-        fs::current_path(previous);
-        fs::remove_all(dir);
-    }
-    ScriptedConsole console;
-    std::vector<std::string> lines;
-
-private:
-    fs::path dir, previous;
-};
 
 // The baseline: the first occurrence per line by memmem, lines folded first when asked.
 bool PlainScan(const std::vector<std::string>& lines, const std::string& pattern, bool fold) {
@@ -93,8 +60,6 @@ bool PlainScan(const std::vector<std::string>& lines, const std::string& pattern
     return found;
 }
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
 double PlainScanSeconds(const std::vector<std::string>& lines, const std::string& pattern, bool fold) {
     constexpr int Rounds = 20;
     Clock::duration best = Clock::duration::max();
@@ -108,7 +73,7 @@ double PlainScanSeconds(const std::vector<std::string>& lines, const std::string
 
 void BM_SearchAbsentText(benchmark::State& state) {
     const bool ignoreCase = state.range(0) != 0;
-    LoadedViewer viewer;
+    LoadedViewer viewer(ReportLine, true);
     // A surname the report does not hold; typed in small letters when case is ignored.
     ViewerState.searchText = Utf8ToMik(ignoreCase ? "стоянова" : "СТОЯНОВА");
     ViewerState.ignoreCase = ignoreCase;

@@ -38,15 +38,17 @@ bool BlockHolds(int64_t position, size_t n) {
 }
 
 // Blocks are read with read(), not mmap: the register's own system may rewrite a table while
-// we scan, and a mapped file that shrinks ends the process with SIGBUS. Their size is what the
-// kernel's copy into the buffer decides: a block that stays in the L2 cache costs half of one
-// that does not. Measured over the 1,000,000-record sample register (bench_search): 32 KiB
-// blocks 0.95 x a plain read of the files, 128 KiB 1.18 x, 1 MiB 2.2 x.
+// we scan, and a mapped file that shrinks ends the process with SIGBUS. The kernel's copy into
+// the block is most of the cost of a scan, and the block size decides it. bench_search, one key
+// over the 1,000,000-record sample register, as a multiple of a plain read of the same files
+// (15-core AMD EPYC VM, 512 KiB L2): 32 KiB blocks 1.58 x, 64 KiB 1.43 x, 128 KiB 1.35 x,
+// 256 KiB 1.31 x, 1 MiB 1.32 x. Where a block outside L2 doubles the copy (1 MiB at 2.2 x
+// there), 128 KiB measured 1.18 x: 128 KiB stays inside L2 on both, so that is the size.
 void ReadBlock(int64_t position, size_t size) {
     SettleRecordBuffer();
     if (position != t.filePosition) SeekHostFile(t.file, position);
     t.blockStart = position;
-    t.blockEnd = position + static_cast<int64_t>(ReadHostFile(t.file, t.block.data(), size));
+    t.blockEnd = position + static_cast<int64_t>(ReadHostFile(t.file, DbfBlock.data(), size));
     t.filePosition = t.blockEnd;
 }
 
@@ -61,7 +63,7 @@ size_t BytesInBlock(int64_t position, size_t n) {
 size_t CopyBytesAt(int64_t position, uint8_t* out, size_t n) {
     if (!BlockHolds(position, n)) ReadBlock(position, ReadBlockBytes);
     const size_t got = BytesInBlock(position, n);
-    std::memcpy(out, t.block.data() + (position - t.blockStart), got);
+    std::memcpy(out, DbfBlock.data() + (position - t.blockStart), got);
     return got;
 }
 
@@ -139,14 +141,14 @@ const uint8_t* FetchRecordFromFile(int32_t n) {
     if (!BlockHolds(position, length))
         ReadBlock(position, std::max<size_t>(1, ReadBlockBytes / length) * length);
     if (BlockHolds(position, length) && t.fieldsInRecord) {
-        t.recordInBlock = t.block.data() + (position - t.blockStart);
+        t.recordInBlock = DbfBlock.data() + (position - t.blockStart);
         t.deletedFlag = static_cast<char>(t.recordInBlock[0]);
         return t.recordInBlock;
     }
     // Cut short by the end of the file (or not in place): built in recordBuffer, which the
     // block read has brought up to date.
     t.recordBuffer[1] = ' ';
-    std::memcpy(t.recordBuffer.data() + 1, t.block.data() + (position - t.blockStart),
+    std::memcpy(t.recordBuffer.data() + 1, DbfBlock.data() + (position - t.blockStart),
                 BytesInBlock(position, length));
     t.deletedFlag = static_cast<char>(t.recordBuffer[1]);
     return t.recordBuffer.data() + 1;
@@ -159,7 +161,7 @@ int32_t RecordsInPlace(int32_t n, const uint8_t*& first) {
     if (n < 1 || !t.fieldsInRecord || position > lastPosition
         || !BlockHolds(position, static_cast<size_t>(t.recordLength)))
         return 0;
-    first = t.block.data() + (position - t.blockStart);
+    first = DbfBlock.data() + (position - t.blockStart);
     const int64_t count = std::min((t.blockEnd - position) / t.recordLength,
                                    (lastPosition - position) / t.recordLength + 1);
     return static_cast<int32_t>(std::min<int64_t>(count, lastPosition - n + 1));

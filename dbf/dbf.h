@@ -20,8 +20,10 @@
 
 inline constexpr int MaxFields = 128;
 inline constexpr int MaxRecordBytes = 4096;
-// Whole records are read ahead in blocks of about this size (see ReadBlock in dbf.cpp).
+// Whole records are read ahead in blocks of about this size (why this size: ReadBlock in
+// dbf.cpp).
 inline constexpr size_t ReadBlockBytes = 128 * 1024;
+static_assert(ReadBlockBytes >= MaxRecordBytes, "a block holds at least one record");
 
 struct DbfTableData {
     bool isOpen = false;
@@ -45,18 +47,19 @@ struct DbfTableData {
     std::array<uint8_t, 32> headerBuffer{};
     std::array<uint8_t, 32> descriptorBuffer{};
 
-    // The read-ahead block: file bytes [blockStart, blockEnd).
-    alignas(64) std::array<uint8_t, ReadBlockBytes> block{};
+    // DbfBlock holds file bytes [blockStart, blockEnd).
     int64_t blockStart = 0;
     int64_t blockEnd = 0;
     int64_t filePosition = 0;   // where the next read() of the file starts
-    // The current record when FetchRecord handed it out in place (inside `block`); it reaches
+    // The current record when FetchRecord handed it out in place (inside DbfBlock); it reaches
     // recordBuffer only when something needs it there.
     const uint8_t* recordInBlock = nullptr;
     bool fieldsInRecord = true;    // every field ends within recordLength
     bool valuesPending = false;    // FieldValues not yet split from the last record fetched
 };
 inline DbfTableData DbfTable;
+// The read-ahead block of the open table, whole records read at a time.
+alignas(64) inline std::array<uint8_t, ReadBlockBytes> DbfBlock;
 // FieldValues[k] is field k of the current record, NUL bytes shown as blanks; only the first
 // fieldCount entries belong to the open table (the others keep what an earlier table left).
 inline std::array<std::string, MaxFields + 1> FieldValues;
@@ -99,7 +102,7 @@ inline const uint8_t* FetchRecord(int32_t n) {
         || position > INT32_MAX)
         return FetchRecordFromFile(n);
     t.valuesPending = true;
-    t.recordInBlock = t.block.data() + (position - t.blockStart);
+    t.recordInBlock = DbfBlock.data() + (position - t.blockStart);
     t.deletedFlag = static_cast<char>(t.recordInBlock[0]);
     return t.recordInBlock;
 }

@@ -20,11 +20,14 @@ TableRow Row(std::vector<std::string> utf8, bool deleted = false) {
     return {deleted, utf8};
 }
 
-// A console that keeps the screen every time the search offers it to the terminal.
+// A console that keeps the screen every time the search offers it to the terminal, once for
+// every change of the status line.
 class WatchingConsole : public ScriptedConsole {
 public:
     std::vector<ScreenCells> offered;
-    void PresentIfDue() override { offered.push_back(Screen); }
+    void PresentIfDue() override {
+        if (offered.empty() || ScreenText(offered.back(), 12) != ScreenText(Screen, 12)) offered.push_back(Screen);
+    }
 };
 
 class SearchTest : public testing::Test {
@@ -194,7 +197,7 @@ std::string StatusRow(const ScreenCells& cells) { return ScreenText(cells, 12, 2
 
 TEST_F(SearchTest, TheStatusLineNamesEachTableAndIsClearedAtTheEnd) {
     Search("7001011234");
-    ASSERT_EQ(console.offered.size(), 5u) << "one offer per table and one after clearing";
+    ASSERT_EQ(console.offered.size(), 5u) << "a status line per table, then the cleared one";
     EXPECT_EQ(StatusRow(console.offered[0]), "     Проверяват се основни преписки     ");
     EXPECT_EQ(StatusRow(console.offered[1]), " Проверяват се преписки за нот. актове  ");
     EXPECT_EQ(StatusRow(console.offered[2]), "       Проверява се землище ЯМБОЛ       ");

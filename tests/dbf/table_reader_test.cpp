@@ -135,9 +135,10 @@ TEST_F(TableReader, ReadingARecordAgainGivesTheSameValues) {
 // A record cut short by the end of the file keeps, where no byte came, what the record read
 // before it left; one that lies wholly beyond the end keeps everything but its deletion byte.
 TEST_F(TableReader, ShortRecordsKeepTheEarlierContent) {
+    const int overTwoBlocks = static_cast<int>(2 * ReadBlockBytes / 100);
     const struct { const char* name; int records; int recordLength; int cut; } cases[] = {
         {"last record cut by 5 bytes", 2, 20, 5},
-        {"last record of a large table cut by 5 bytes (earlier record in another block)", 2000, 100, 5},
+        {"last record of a large table cut by 5 bytes (earlier record in another block)", overTwoBlocks, 100, 5},
         {"only the deletion byte of the last record", 3, 20, 19},
         {"last record missing altogether", 3, 20, 20},
     };
@@ -209,7 +210,7 @@ TEST_F(TableReader, AScanInPlaceSeesWhatReadRecordSees) {
     // Records of an odd length over several blocks, some deleted, the last one cut short.
     const DbfFields fields = {{"A", 'C', 7}, {"B", 'C', 30}, {"C", 'N', 5}};
     std::vector<TableRow> records;
-    for (int i = 0; i < 3000; ++i)
+    for (size_t i = 0; i < 3 * ReadBlockBytes / 43; ++i)
         records.push_back({i % 7 == 0, {std::to_string(i * 7919), "NAME " + std::to_string(i), std::to_string(i % 1000)}});
     std::string bytes = TableBytes(fields, records);
     bytes.resize(bytes.size() - 11);
