@@ -1,4 +1,4 @@
-// bench_search - one key over the whole sample register (1,000,000 records, about 200 MB in
+// bench_search - one key over the whole sample register (1,000,000 records, about 190 MB in
 // 102 tables, all in the page cache), against a plain read() of the same files in the same
 // run. Seconds change with the machine; xRawRead = search time / raw read time does not.
 // The register is generated once into $TMPDIR (or /tmp) and reused by later runs.

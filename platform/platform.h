@@ -143,8 +143,28 @@ inline CursorState Cursor;
 
 // Mouse buttons as ReadKeyOrButton delivers them.
 enum : uint16_t { ButtonLeft = 0xEF00, ButtonRight = 0xEE00, ButtonBoth = 0xED00 };
+inline bool IsMouseButton(uint16_t code) {
+    return code == ButtonLeft || code == ButtonRight || code == ButtonBoth;
+}
 // Ctrl-Break arrives as key code 0.
 inline constexpr uint16_t KeyBreak = 0x0000;
+
+// The mouse pointer as a PC mouse driver keeps it. It starts hidden; every hide needs a show
+// before it shows again, and a show while it is shown counts for nothing, so nested
+// hide-and-show pairs leave it as they found it. On the text screen it is the cell under it
+// (character + attribute x 256) AND screenMask XOR cursorMask: a screenMask of 0 shows the
+// character and attribute of cursorMask alone.
+struct MousePointer {
+    int showCount = -1;                                  // shown at 0
+    uint16_t screenMask = 0x77FF, cursorMask = 0x7700;   // the drivers' default: colours inverted
+    bool Shown() const { return showCount == 0; }
+    void Show() { showCount = showCount < 0 ? showCount + 1 : 0; }
+    void Hide() { --showCount; }
+    Cell Over(Cell under) const {
+        const int word = ((under.ch | under.attr << 8) & screenMask) ^ cursorMask;
+        return {static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8)};
+    }
+};
 
 // What a program talks to: the terminal, or a script in tests. Every wait presents the screen.
 class Console {
@@ -155,7 +175,16 @@ public:
     // Keys, and mouse buttons as ButtonLeft/Right/Both codes, in the order they came.
     virtual bool InputWaiting() = 0;
     virtual uint16_t ReadInput() = 0;           // waits for the next key or button
+    // The keyboard alone, as the PC keeps its keyboard buffer apart from the mouse's presses.
+    virtual bool KeyWaiting() = 0;              // a key is queued; buttons do not count
+    // Waits until a key is queued and no mouse button is held, taking nothing: buttons that
+    // come meanwhile stay queued in their place.
+    virtual void WaitForKey() = 0;
     virtual bool ButtonHeld() = 0;              // a mouse button is down now
+    // The pointer, drawn over the cell where the mouse is; never written into Screen.
+    virtual void ShowPointer() = 0;
+    virtual void HidePointer() = 0;
+    virtual void ShapePointer(uint16_t screenMask, uint16_t cursorMask) = 0;
     virtual bool MousePresent() = 0;
     virtual void DelayMs(int ms) = 0;           // the clock moves on; keys stay queued
     virtual uint64_t NowMs() = 0;

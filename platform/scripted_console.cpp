@@ -1,5 +1,6 @@
 #include "platform/scripted_console.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <stdexcept>
@@ -85,17 +86,34 @@ void ScriptedConsole::AddKeys(std::string_view script) {
 
 void ScriptedConsole::Present() {
     lastRequest = Screen;
-    shots.push_back({clock, Screen, Cursor});
+    shots.push_back({clock, Screen, Cursor, pointer.Shown()});
 }
 
 bool ScriptedConsole::InputWaiting() { return !keys.empty(); }
 
+bool ScriptedConsole::KeyWaiting() {
+    return std::any_of(keys.begin(), keys.end(), [](uint16_t k) { return !IsMouseButton(k); });
+}
+
+void ScriptedConsole::AwaitInput(bool keyboardOnly) {
+    while (keyboardOnly ? !KeyWaiting() : !InputWaiting()) {
+        const size_t before = keys.size();
+        if (waitHook) waitHook();
+        if (keys.size() == before) {
+            ranOut = true;
+            ExitProgram(-1);
+        }
+    }
+}
+
+void ScriptedConsole::WaitForKey() {
+    Present();
+    AwaitInput(true);
+}
+
 uint16_t ScriptedConsole::ReadInput() {
     Present();
-    if (keys.empty()) {
-        ranOut = true;
-        ExitProgram(-1);
-    }
+    AwaitInput(false);
     uint16_t k = keys.front();
     keys.pop_front();
     if (k == KeyBreak && BreakCheckOn()) ExitProgram(255);

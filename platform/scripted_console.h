@@ -7,6 +7,10 @@
 // <Down> <Left> <Right> <Home> <End> <PgUp> <PgDn> <Ins> <Del> <CtrlLeft> <CtrlRight>
 // <CtrlPgUp> <CtrlPgDn> <F1>..<F10> <CtrlA>..<CtrlZ> <AltA>..<AltZ> <Break> <MouseLeft>
 // <MouseRight> <MouseBoth> <Lt> (a plain '<').
+//
+// The whole script is typed ahead: a key waits in the queue from the start. A test that must
+// type while the program waits (a click during a highlight, the key only after it) adds keys
+// from OnWait.
 #pragma once
 
 #include "platform/platform.h"
@@ -38,6 +42,7 @@ public:
         uint64_t atMs;
         ScreenCells cells;
         CursorState cursor;
+        bool pointerShown;
     };
     const std::vector<Shot>& Shots() const { return shots; }
     size_t KeysLeft() const { return keys.size(); }
@@ -49,6 +54,13 @@ public:
     // Called at every DelayMs with its length, before the clock moves on (a test can change
     // the world while the program pauses).
     void OnDelay(std::function<void(int ms)> hook) { delayHook = std::move(hook); }
+    // Called when the program waits for input the queue does not hold (any key or button for
+    // ReadInput, a keyboard key for WaitForKey), once the screen is presented: the test may add
+    // keys now, as a user typing while the program waits. When it adds nothing, the program
+    // ends as when the script runs out.
+    void OnWait(std::function<void()> hook) { waitHook = std::move(hook); }
+    // The mouse pointer as the program last showed, hid or shaped it.
+    const MousePointer& Pointer() const { return pointer; }
     const std::vector<int>& Tones() const { return tones; }     // every SoundOn frequency
     uint64_t ClockMs() const { return clock; }
 
@@ -56,7 +68,15 @@ public:
     void PresentIfDue() override {}
     bool InputWaiting() override;
     uint16_t ReadInput() override;    // out of keys: the program ends with exit code -1
-    bool ButtonHeld() override { return false; }
+    bool KeyWaiting() override;
+    void WaitForKey() override;       // no keyboard key left: the program ends with exit code -1
+    bool ButtonHeld() override { return false; }   // a scripted click is let go at once
+    void ShowPointer() override { pointer.Show(); }
+    void HidePointer() override { pointer.Hide(); }
+    void ShapePointer(uint16_t screenMask, uint16_t cursorMask) override {
+        pointer.screenMask = screenMask;
+        pointer.cursorMask = cursorMask;
+    }
     bool MousePresent() override { return mousePresent; }
     void DelayMs(int ms) override;
     uint64_t NowMs() override { return clock; }
@@ -67,12 +87,17 @@ public:
     bool IsScripted() const override { return true; }
 
 private:
+    // Until the queue holds a keyboard key (or any input), asking the test for more.
+    void AwaitInput(bool keyboardOnly);
+
     std::deque<uint16_t> keys;
     ScreenCells lastRequest{};
     std::vector<Shot> shots;
     std::vector<int> delays, tones;
     std::vector<ScreenCells> delayScreens;
     std::function<void(int)> delayHook;
+    std::function<void()> waitHook;
+    MousePointer pointer;
     uint64_t clock = 0;
     int bells = 0;
     bool mousePresent = false;

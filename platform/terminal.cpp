@@ -1,6 +1,7 @@
 // The terminal console: the video memory drawn with ncursesw at the top-left corner of the
-// terminal, keys and mouse buttons read as PC codes, the PC speaker where the Linux console
-// has one. ncursesw owns every escape sequence, in both directions.
+// terminal with the mouse pointer over it, keys and mouse buttons read as PC codes, the PC
+// speaker where the Linux console has one. ncursesw owns every escape sequence, in both
+// directions, but one: xterm's request for every mouse movement (SetMotionReports).
 #include "platform/terminal.h"
 
 #include <curses.h>
@@ -66,11 +67,22 @@ void TerminalInput::Start() {
     set_escdelay(EscDelayMs);
     for (const auto& k : normalModeKeys)
         if (key_defined(k.sequence) == 0) define_key(k.sequence, k.key);
-    mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON1_CLICKED | BUTTON3_PRESSED
-                  | BUTTON3_RELEASED | BUTTON3_CLICKED,
-              nullptr);
-    mouseinterval(0);   // presses and releases as they come, no click timing
     buttonsDown = chordButtons = 0;
+    motion = false;
+    mousePlace = {};
+    AskForReports();
+    mouseinterval(0);   // presses and releases as they come, no click timing
+}
+
+void TerminalInput::ReportMotion(bool on) {
+    motion = on;
+    AskForReports();
+}
+
+void TerminalInput::AskForReports() {
+    const mmask_t buttonReports = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON1_CLICKED
+                                  | BUTTON3_PRESSED | BUTTON3_RELEASED | BUTTON3_CLICKED;
+    mousemask(buttonReports | (motion ? REPORT_MOUSE_POSITION : 0), nullptr);
 }
 
 TerminalInput::Event TerminalInput::Read(int timeoutMs, std::deque<uint16_t>& keys) {
@@ -155,10 +167,13 @@ bool TerminalInput::ReadUtf8(int lead, char32_t& character) {
 void TerminalInput::ReadMouse(std::deque<uint16_t>& keys) {
     // Reports that came close together arrive as one KEY_MOUSE, and getmouse hands them out
     // newest first.
-    std::vector<mmask_t> reports;
+    std::vector<MEVENT> reports;
     MEVENT event;
-    while (getmouse(&event) == OK) reports.push_back(event.bstate);
-    for (auto s = reports.rbegin(); s != reports.rend(); ++s) TakeMouseReport(*s, keys);
+    while (getmouse(&event) == OK) reports.push_back(event);
+    for (auto r = reports.rbegin(); r != reports.rend(); ++r) {
+        mousePlace = {r->y, r->x};
+        TakeMouseReport(static_cast<uint32_t>(r->bstate), keys);
+    }
 }
 
 void TerminalInput::TakeMouseReport(uint32_t s, std::deque<uint16_t>& keys) {
@@ -235,6 +250,21 @@ void EnsureCookedTerminal() {
     if (std::memcmp(&modes, &before, sizeof modes) != 0) tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
 }
 
+// The terminal reports the mouse as xterm does (ESC [ M or ESC [ <), and so understands
+// xterm's mouse modes.
+bool XtermMouse() {
+    const char* kmous = tigetstr("kmous");
+    return has_mouse() && kmous != nullptr && kmous != reinterpret_cast<char*>(-1)
+           && std::strncmp(kmous, "\x1b[", 2) == 0;
+}
+
+// Bytes for the terminal that ncurses has no call for. ncurses writes its own at once, so the
+// order holds.
+void WriteToTerminal(const char* bytes) {
+    std::fputs(bytes, stdout);
+    std::fflush(stdout);
+}
+
 // Standard input that can never bring a key again (a closed terminal, /dev/null, a file read
 // to its end). Asked only after a wait that ended early with nothing read.
 bool InputClosed() {
@@ -258,7 +288,15 @@ public:
     void PresentIfDue() override;
     bool InputWaiting() override;
     uint16_t ReadInput() override;
+    bool KeyWaiting() override;
+    void WaitForKey() override;
     bool ButtonHeld() override;
+    void ShowPointer() override { pointer.Show(); }
+    void HidePointer() override { pointer.Hide(); }
+    void ShapePointer(uint16_t screenMask, uint16_t cursorMask) override {
+        pointer.screenMask = screenMask;
+        pointer.cursorMask = cursorMask;
+    }
     bool MousePresent() override { return has_mouse(); }
     void DelayMs(int ms) override;
     uint64_t NowMs() override;
@@ -269,10 +307,19 @@ public:
 
 private:
     void SetUpColours();
+    cchar_t Glyph(const Cell& cell) const;
     void DrawRow(int row);
     void DrawCursor();
     void DrawEnlargeRequest();
-    void ForgetShown() { shownValid.fill(false); }
+    void ForgetShown() {
+        shownValid.fill(false);
+        pointerDrawn = {};
+    }
+    bool KeyQueued() const;
+    TerminalInput::Place PointerPlace() const;
+    void DrawCell(TerminalInput::Place place, const Cell& cell);
+    void DrawPointer();
+    void SetMotionReports(bool on);
     // Reads input for at most timeoutMs; returns false when the wait ended with nothing read.
     bool Pump(int timeoutMs);
     void PumpWaiting();
@@ -289,10 +336,15 @@ private:
     bool speakerOn = false;
     bool soundEver = false;
     uint64_t lastSoundMs = 0;
+    MousePointer pointer;
+    bool xtermMouse = false;
+    bool motionReported = false;         // the terminal reports every mouse movement
+    TerminalInput::Place pointerDrawn;   // the cell the pointer covers on the terminal
 };
 
 TerminalConsole::TerminalConsole(SCREEN* s) : screen(s) {
     input.Start();
+    xtermMouse = XtermMouse();   // ncurses knows the mouse once Start has asked for reports
     SetUpColours();
     werase(stdscr);
 }
@@ -327,17 +379,59 @@ void TerminalConsole::SetUpColours() {
     }
 }
 
+cchar_t TerminalConsole::Glyph(const Cell& cell) const {
+    const wchar_t character[2] = {static_cast<wchar_t>(MikToUnicode(cell.ch)), L'\0'};
+    const Look& look = looks[cell.attr];
+    cchar_t glyph;
+    setcchar(&glyph, character, look.attr, look.pair, nullptr);
+    return glyph;
+}
+
 void TerminalConsole::DrawRow(int row) {
     std::array<cchar_t, ScreenCols> cells;
-    for (int col = 0; col < ScreenCols; ++col) {
-        const Cell& cell = Screen[row][col];
-        const wchar_t glyph[2] = {static_cast<wchar_t>(MikToUnicode(cell.ch)), L'\0'};
-        const Look& look = looks[cell.attr];
-        setcchar(&cells[col], glyph, look.attr, look.pair, nullptr);
-    }
+    for (int col = 0; col < ScreenCols; ++col) cells[col] = Glyph(Screen[row][col]);
     mvwadd_wchnstr(stdscr, row, 0, cells.data(), ScreenCols);
     shown[row] = Screen[row];
     shownValid[row] = true;
+}
+
+// One cell alone, without moving on: the bottom-right cell too.
+void TerminalConsole::DrawCell(TerminalInput::Place place, const Cell& cell) {
+    const cchar_t glyph = Glyph(cell);
+    mvwadd_wchnstr(stdscr, place.row, place.col, &glyph, 1);
+}
+
+// Where the pointer belongs now: the cell of the last mouse report, while the pointer is shown
+// and that cell is on the screen as the terminal was last given it; none (row -1) otherwise.
+TerminalInput::Place TerminalConsole::PointerPlace() const {
+    const TerminalInput::Place at = input.MousePlace();
+    const bool onScreen = at.row >= 0 && at.row < ScreenRows && at.col >= 0 && at.col < ScreenCols
+                          && LINES >= ScreenRows && COLS >= ScreenCols;
+    if (!pointer.Shown() || !onScreen || !shownValid[at.row]) return {};
+    return at;
+}
+
+// The pointer over what the terminal was given, not over Screen: a movement while the program
+// is half-way through a drawing shows none of it. The cell it leaves gets its own look back.
+void TerminalConsole::DrawPointer() {
+    const TerminalInput::Place at = PointerPlace();
+    if (pointerDrawn.row >= 0 && pointerDrawn != at)
+        DrawCell(pointerDrawn, shown[pointerDrawn.row][pointerDrawn.col]);
+    if (at.row >= 0) DrawCell(at, pointer.Over(shown[at.row][at.col]));
+    pointerDrawn = at;
+}
+
+// While the pointer is shown the terminal reports every movement, so that the pointer follows
+// the mouse; hidden, it reports the buttons alone. ncurses asks an xterm for button reports
+// only (mode 1000) whatever the mask, so mode 1003 is asked here, after ncurses' request:
+// xterm has one mouse mode, and the later request wins. Leaving 1003 turns every report off,
+// so ncurses asks for the buttons again after it.
+void TerminalConsole::SetMotionReports(bool on) {
+    if (on == motionReported) return;
+    if (!on && xtermMouse) WriteToTerminal("\x1b[?1003l");
+    input.ReportMotion(on);
+    if (on && xtermMouse) WriteToTerminal("\x1b[?1003h");
+    motionReported = on;
 }
 
 void TerminalConsole::DrawCursor() {
@@ -366,9 +460,12 @@ void TerminalConsole::Present() {
     } else {
         for (int row = 0; row < ScreenRows; ++row)
             if (!shownValid[row] || Screen[row] != shown[row]) DrawRow(row);
+        DrawPointer();
         DrawCursor();
     }
     wrefresh(stdscr);
+    // After the refresh: the first refresh after Restore asks for button reports again.
+    SetMotionReports(pointer.Shown());
     lastPresentMs = NowMs();
 }
 
@@ -396,6 +493,11 @@ bool TerminalConsole::Pump(int timeoutMs) {
     if (BreakCheckOn())
         for (size_t k = before; k < keys.size(); ++k)
             if (keys[k] == KeyBreak) ExitProgram(255);
+    if (event == TerminalInput::Event::Input && PointerPlace() != pointerDrawn) {
+        DrawPointer();   // the pointer follows the mouse while the program waits or works
+        DrawCursor();
+        wrefresh(stdscr);
+    }
     CheckPendingSignal();
     if (event != TerminalInput::Event::Nothing) return true;
     if (timeoutMs > 0 && NowMs() - start < static_cast<uint64_t>(timeoutMs) / 2 && InputClosed())
@@ -424,6 +526,24 @@ uint16_t TerminalConsole::ReadInput() {
     const uint16_t code = keys.front();
     keys.pop_front();
     return code;
+}
+
+bool TerminalConsole::KeyQueued() const {
+    return std::any_of(keys.begin(), keys.end(), [](uint16_t k) { return !IsMouseButton(k); });
+}
+
+bool TerminalConsole::KeyWaiting() {
+    PresentIfDue();
+    PumpWaiting();
+    return KeyQueued();
+}
+
+void TerminalConsole::WaitForKey() {
+    Present();
+    while (!KeyQueued() || input.ButtonDown()) {
+        if (inputClosed) ExitProgram(128 + SIGHUP);
+        Pump(PollStepMs);
+    }
 }
 
 bool TerminalConsole::ButtonHeld() {
@@ -471,6 +591,7 @@ void TerminalConsole::Restore() {
     if (!active) return;
     SoundOff();
     Present();
+    SetMotionReports(false);
     endwin();   // leaves the alternate screen, shows the cursor, puts back the shell's modes
     active = false;
     EnsureCookedTerminal();

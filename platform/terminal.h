@@ -24,6 +24,9 @@ public:
     // Ctrl-Q and Ctrl-Z are keys), no echo, CR kept, function keys decoded, 8-bit input, a short
     // ESC delay so that ESC + letter is Alt-letter, mouse button reports.
     void Start();
+    // Reports of every mouse movement as well as of its buttons. Movements are never keys:
+    // they only move MousePlace.
+    void ReportMotion(bool on);
 
     enum class Event { Nothing, Input, Resize };
     // Reads one key (or one mouse report) from the terminal, waiting at most `timeoutMs` for it
@@ -32,6 +35,13 @@ public:
     Event Read(int timeoutMs, std::deque<uint16_t>& keys);
     // A mouse button is down now, as far as the terminal has told.
     bool ButtonDown() const { return buttonsDown != 0; }
+    // The cell where the terminal last reported the mouse (by a movement or a button), from
+    // 0; row -1 before any report.
+    struct Place {
+        int row = -1, col = -1;
+        bool operator==(const Place&) const = default;
+    };
+    Place MousePlace() const { return mousePlace; }
 
 private:
     void ReadAfterEscape(std::deque<uint16_t>& keys);
@@ -39,8 +49,11 @@ private:
     bool ReadUtf8(int lead, char32_t& character);
     void ReadMouse(std::deque<uint16_t>& keys);
     void TakeMouseReport(uint32_t report, std::deque<uint16_t>& keys);
+    void AskForReports();
 
     // Buttons are delivered when the last of them is let go, so that pressing both (which
     // the terminal reports one after the other) gives ButtonBoth and not a single button first.
     unsigned buttonsDown = 0, chordButtons = 0;
+    bool motion = false;
+    Place mousePlace;
 };

@@ -1,18 +1,15 @@
 // keyboard.cpp - keys and mouse buttons, all through the active console.
 #include "screen/screen.h"
 
-namespace {
+bool KeyWaiting() { return ActiveConsole().KeyWaiting(); }
 
-bool IsButton(uint16_t code) { return code == ButtonLeft || code == ButtonRight || code == ButtonBoth; }
-
-}  // namespace
-
-bool KeyWaiting() { return ActiveConsole().InputWaiting(); }
+// Until a keyboard key waits while no mouse button is held: the key stays for the next read.
+void AwaitKey() { ActiveConsole().WaitForKey(); }
 
 uint16_t ReadKeyCode() {
     for (;;) {
         const uint16_t code = ActiveConsole().ReadInput();
-        if (!IsButton(code)) return code;
+        if (!IsMouseButton(code)) return code;
     }
 }
 
@@ -22,9 +19,10 @@ bool ButtonWaiting() { return ActiveConsole().ButtonHeld(); }
 
 bool MousePresent() { return ActiveConsole().MousePresent(); }
 
-// The console draws the mouse pointer in the cell where the terminal reports the mouse;
-// the toolkit keeps no pointer of its own to show, hide or shape.
-void ShowMouse() {}
-void HideMouse() {}
-void SetMouseTextCursor(uint16_t, uint16_t) {}
-
+// The console is the mouse driver: it keeps the pointer's show count and shape, and draws it
+// in the cell where the terminal reports the mouse, over the screen and never into it.
+void ShowMouse() { ActiveConsole().ShowPointer(); }
+void HideMouse() { ActiveConsole().HidePointer(); }
+void SetMouseTextCursor(uint16_t screenMask, uint16_t cursorMask) {
+    ActiveConsole().ShapePointer(screenMask, cursorMask);
+}

@@ -86,7 +86,8 @@ void RestoreRect(const ScreenRect& rect);
 // Keyboard and mouse
 // ---------------------------------------------------------------------------------------------
 
-bool KeyWaiting();                 // a key or button is queued
+bool KeyWaiting();                 // a keyboard key is queued (mouse buttons do not count)
+void AwaitKey();                   // waits until a keyboard key is queued, taking nothing
 uint16_t ReadKeyCode();            // the next key, keyboard alone (buttons are dropped)
 uint16_t ReadKeyOrButton();        // the next key or mouse button (ButtonLeft, ...)
 bool ButtonWaiting();              // a mouse button is held

@@ -67,7 +67,8 @@ void PlaceHitHorizontally(const Hit& hit) {
 }
 
 // Marks the hit until the user presses the next key, which stays queued: the command loop
-// reads it and carries it out, so the highlight costs the user no keystroke.
+// reads it and carries it out, so the highlight costs the user no keystroke. A click ends
+// nothing here; it stays queued before that key, and the command loop gets it first.
 void HighlightUntilKey(const Hit& hit) {
     const int count = static_cast<int>(ViewerState.searchText.size());
     const int row = hit.line - ViewerState.topLine + 2;
@@ -75,13 +76,8 @@ void HighlightUntilKey(const Hit& hit) {
     HideMouse();
     SetAttrAt(count, row, column, ViewerState.highlightAttr);
     ShowMouse();
-    ActiveConsole().Present();   // a key may be queued already: the hit is shown all the same
-    while (!KeyWaiting() || ButtonWaiting()) {
-        // A scripted console that has run out of keys never gets another: reading ends the
-        // run there, as it does at every other wait.
-        if (!KeyWaiting() && ActiveConsole().IsScripted()) ReadKeyOrButton();
-        DelayMs(10);
-    }
+    // Presents first: with a key queued already the hit is still shown, if only for a moment.
+    AwaitKey();   // KeyWaiting, and no button held (ButtonWaiting false)
     HideMouse();
     SetAttrAt(count, row, column, StripeAttr(row - 1));
     ShowMouse();

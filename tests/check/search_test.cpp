@@ -147,6 +147,26 @@ TEST_F(SearchTest, NulBytesInTheComparedFieldReadAsBlanks) {
     EXPECT_EQ(Search(M("ИВАН ПЕТРОВ"), NameCheckProfile), MainHit("ИВАН ПЕТРОВ", "1111111111", "F009"));
 }
 
+TEST_F(SearchTest, ARecordCutShortIsComparedWithTheEarlierContent) {
+    // FDA_RE04 over more than one block of the reader, its last record 5 bytes short: the end of
+    // its EGN is what the record before it left.
+    main.assign(2 * ReadBlockBytes / 39, Row({"F001", "A", "ИВАНОВ ИВАН", "1111111111"}));
+    main.push_back(Row({"F999", "B", "ПОСЛЕДЕН", "2222222222"}));
+    WriteRegister();
+    std::string bytes = TableBytes(mainFields, main);
+    bytes.resize(bytes.size() - 5);
+    WriteTableFile(world.Home() + "/MAIN/FDA_RE04", bytes);
+    const struct { const char* key; int hits; } cases[] = {{"2222211111", 1}, {"2222222222", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        std::string key = c.key;
+        SearchPerson(key, ListCheckProfile);
+        EXPECT_EQ(hitCount, c.hits);
+    }
+    CloseText(ReportFile);
+    EXPECT_EQ(ReadFileBytes("tavrilon.txt"), MainHit("ПОСЛЕДЕН", "2222211111", "F999"));
+}
+
 TEST_F(SearchTest, TablesWithoutLiveRecordsAddNothing) {
     main = {};
     notary = {Row({"N001", "ИВАНОВ ИВАН", "7001011234"}, true)};
@@ -156,16 +176,23 @@ TEST_F(SearchTest, TablesWithoutLiveRecordsAddNothing) {
 }
 
 TEST_F(SearchTest, AFieldTheTableLacksIsWhatTheEarlierTableLeft) {
-    // An owner table of one field searched by name compares the name NDA_RE05's last record
-    // left in FieldValues, for every record, as every reading of field 2 would.
-    owners = {{Row({"1234567890"})}};
-    WriteRegister();
-    WriteTableFile(world.Home() + "/AREAS/P00001_B", TableBytes({{"EGN", 'C', 10}}, owners[0]));
-    std::string key = M("СТОЯНОВ");
-    SearchPerson(key, NameCheckProfile);
-    CloseText(ReportFile);
-    EXPECT_EQ(ReadFileBytes("tavrilon.txt"), NotaryHit("СТОЯНОВ СТОЯН", " 6505051234", "N002")
-                                                 + AreaHit("СТОЯНОВ СТОЯН", "1234567890", "ЯМБОЛ"));
+    // An owner table of one field searched by name compares, for every record, the name that
+    // the last record of NDA_RE05 left in FieldValues, as every reading of field 2 would.
+    const struct { const char* key; std::string report; } cases[] = {
+        {"СТОЯНОВ", NotaryHit("СТОЯНОВ СТОЯН", " 6505051234", "N002") + AreaHit("СТОЯНОВ СТОЯН", "1234567890", "ЯМБОЛ")},
+        {"ИВАНОВ", NotaryHit("ИВАНОВ ИВАН", "7001011234", "N001")},   // the last record read, not the last hit
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        SetUp();
+        owners = {{Row({"1234567890"})}};
+        WriteRegister();
+        WriteTableFile(world.Home() + "/AREAS/P00001_B", TableBytes({{"EGN", 'C', 10}}, owners[0]));
+        std::string key = M(c.key);
+        SearchPerson(key, NameCheckProfile);
+        CloseText(ReportFile);
+        EXPECT_EQ(ReadFileBytes("tavrilon.txt"), c.report);
+    }
 }
 
 TEST_F(SearchTest, AKeyMatchingVeryManyRecordsIsStillFound) {

@@ -44,7 +44,9 @@ const DbfFields personFields = {
     {"NAME", 'C', 12}, {"EGN", 'C', 10}, {"SUM", 'N', 8, 2}, {"ELEVENBYTES", 'C', 3}, {"Z", 'C', 0}};
 
 TEST_F(TableReader, OpenReadsHeaderAndDescriptors) {
-    OpenTable(Put(TableBytes(personFields, {{false, {"A"}}, {false, {"B"}}})));
+    std::string bytes = TableBytes(personFields, {{false, {"A"}}, {false, {"B"}}});
+    PutLe32(bytes, 32 + 32 + 12, 0x7F7F7F7F);   // a stored field address: positions are computed
+    OpenTable(Put(bytes));
     const DbfTableData& t = DbfTable;
     EXPECT_TRUE(t.isOpen);
     EXPECT_EQ(t.recordCount, 2);
@@ -175,6 +177,25 @@ TEST_F(TableReader, ARecordBeyondTheEndKeepsTheEarlierContent) {
         EXPECT_EQ(DbfTable.deletedFlag, ' ');
         EXPECT_EQ(DbfTable.recordBuffer[1], ' ');
         CloseTable();
+    }
+}
+
+TEST_F(TableReader, RecordNumbersOutsideTheFileFormatEndTheRun) {
+    const struct { const char* name; int32_t n; int runError; } cases[] = {
+        {"record 0", 0, ErrRangeCheck},
+        {"a position past 32 bits", 600000, 215},   // 599999 records of 4096 bytes
+    };
+    const DbfFields fields = {{"F", 'C', 255}};
+    std::string bytes = TableBytes(fields, {{false, {"x"}}});
+    PutLe16(bytes, 10, 4096);
+    const std::string path = Put(bytes);
+    for (bool inPlace : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (inPlace ? " (in place)" : ""));
+            OpenTable(path);
+            EXPECT_EQ(RunInProcess([&] { ReadThrough(c.n, inPlace); }).exitCode, c.runError);
+            ResetTableReader();
+        }
     }
 }
 

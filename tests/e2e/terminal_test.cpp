@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <iterator>
 #include <utility>
 #include <string>
 #include <vector>
@@ -211,6 +212,77 @@ TEST(TerminalMouse, ButtonsArriveAsTheirCodes) {
     session.TypeKeys("<MouseLeft><MouseRight><MouseBoth><F10>");
     ExpectEndedAndRestored(session, 0);
     EXPECT_EQ(RecordedKeys(session), (std::vector<std::string>{"EF00", "EE00", "ED00", "4400"}));
+}
+
+// An xterm mouse movement report (SGR, code 35) at a 1-based cell.
+std::string MovementTo(int row, int col) {
+    return "\x1b[<35;" + std::to_string(col) + ";" + std::to_string(row) + "M";
+}
+
+// The pointer is drawn over the cell where the terminal reports the mouse, follows it, and
+// leaves each cell as the program wrote it. The terminal reports every movement only while
+// the pointer is shown, and no movement is a key.
+TEST(TerminalMouse, ThePointerFollowsTheMouse) {
+    PtySession session(Probe({"--pointer"}));
+    ASSERT_TRUE(WaitForProbeScreen(session)) << session.Dump();
+    const auto mouseModeIs = [&](int mode) {
+        return session.WaitUntil([&] { return session.MouseMode() == mode; });
+    };
+    EXPECT_TRUE(mouseModeIs(3));
+    const auto pointerAt = [&](int row, int col) {
+        return session.TextIsAt(row, col, "♦") && session.PcAttrAt(row, col) == 0x1C;
+    };
+    const struct Spot {
+        const char* name;
+        int row, col;
+        const char* under;   // what the program wrote there
+        int attr;
+    } moves[] = {
+        {"a blank cell", 10, 40, " ", 0x07},
+        {"over the title", 1, 3, "о", 0x1F},
+        {"over a PC glyph", 3, 2, "▼", 0x0A},
+        {"the bottom-right corner", 25, 80, "Я", 0x70},
+    };
+    const auto asWritten = [&](const Spot& s) {
+        return session.TextIsAt(s.row, s.col, s.under) && session.PcAttrAt(s.row, s.col) == s.attr;
+    };
+    for (size_t i = 0; i < std::size(moves); ++i) {
+        const Spot& m = moves[i];
+        SCOPED_TRACE(m.name);
+        session.Type(MovementTo(m.row, m.col));
+        const bool leftAsWritten = session.WaitUntil([&] {   // and the cell it left is back
+            return pointerAt(m.row, m.col) && (i == 0 || asWritten(moves[i - 1]));
+        });
+        ASSERT_TRUE(leftAsWritten) << session.Dump();
+    }
+    EXPECT_TRUE(session.TextIsAt(1, 1, ProbeTitle));   // the corner cell scrolled nothing
+
+    session.TypeKeys("<F4>");   // hidden: its cell as written, and the buttons alone reported
+    ASSERT_TRUE(session.WaitForText("клавиши: 1 3E00")) << session.Dump();
+    EXPECT_TRUE(session.WaitUntil([&] { return asWritten(moves[3]); })) << session.Dump();
+    EXPECT_TRUE(mouseModeIs(1));
+    session.TypeKeys("<F4>");   // shown again where the mouse was last reported
+    ASSERT_TRUE(session.WaitForText("клавиши: 2 3E00")) << session.Dump();
+    EXPECT_TRUE(session.WaitUntil([&] { return pointerAt(25, 80); })) << session.Dump();
+    EXPECT_TRUE(mouseModeIs(3));
+    session.Type(MovementTo(12, 12));
+    EXPECT_TRUE(session.WaitUntil([&] { return pointerAt(12, 12) && asWritten(moves[3]); }))
+        << session.Dump();
+
+    session.TypeKeys("<F10>");
+    ExpectEndedAndRestored(session, 0);
+    EXPECT_EQ(RecordedKeys(session), (std::vector<std::string>{"3E00", "3E00", "4400"}));
+}
+
+TEST(TerminalMouse, WithoutThePointerOnlyButtonsAreReported) {
+    PtySession session(Probe());
+    ASSERT_TRUE(WaitForProbeScreen(session)) << session.Dump();
+    EXPECT_EQ(session.MouseMode(), 1);
+    session.Type(MovementTo(10, 40));
+    session.TypeKeys("<F10>");
+    ExpectEndedAndRestored(session, 0);
+    EXPECT_FALSE(session.ScreenContains("♦"));
+    EXPECT_EQ(RecordedKeys(session), (std::vector<std::string>{"4400"}));
 }
 
 TEST(TerminalSound, TheBellRingsOncePerBellAndOncePerAlarm) {

@@ -175,6 +175,45 @@ TEST(TerminalKeys, MouseButtonsArriveWhenLetGo) {
     EXPECT_EQ(terminal.KeysOf("\x1b[<0;5;3m"), std::vector<uint16_t>{ButtonLeft});
 }
 
+// While the pointer is shown the terminal reports every movement (SGR code 35; 32 with the
+// left button held): each one moves the remembered place, none is a key.
+TEST(TerminalKeys, MouseMovementsMoveThePlaceAndAreNoKeys) {
+    PipeTerminal terminal;
+    EXPECT_EQ(terminal.input.MousePlace(), (TerminalInput::Place{-1, -1}));   // not reported yet
+    terminal.input.ReportMotion(true);
+    using Place = TerminalInput::Place;
+    const struct {
+        const char* name;
+        const char* bytes;
+        std::vector<uint16_t> codes;
+        Place place;   // from 0
+    } cases[] = {
+        {"a movement", "\x1b[<35;10;5M", {}, {4, 9}},
+        {"movements in a row: the last one counts", "\x1b[<35;1;1M\x1b[<35;2;1M\x1b[<35;80;25M", {},
+         {24, 79}},
+        {"past the screen's corner", "\x1b[<35;100;30M", {}, {29, 99}},
+        {"between two keys", "a\x1b[<35;20;10Mb", {0x1E61, 0x3062}, {9, 19}},
+        {"a click where the mouse stands", "\x1b[<0;7;2M\x1b[<0;7;2m", {ButtonLeft}, {1, 6}},
+        {"a drag with the left button held", "\x1b[<0;3;3M\x1b[<32;4;3M\x1b[<32;5;4M\x1b[<0;5;4m",
+         {ButtonLeft}, {3, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(terminal.KeysOf(c.bytes), c.codes);
+        EXPECT_EQ(terminal.input.MousePlace(), c.place);
+        EXPECT_FALSE(terminal.input.ButtonDown());
+    }
+    SCOPED_TRACE("held while it moves");
+    EXPECT_EQ(terminal.KeysOf("\x1b[<0;3;3M\x1b[<32;9;8M"), std::vector<uint16_t>{});
+    EXPECT_TRUE(terminal.input.ButtonDown());
+    EXPECT_EQ(terminal.input.MousePlace(), (Place{7, 8}));
+    EXPECT_EQ(terminal.KeysOf("\x1b[<0;9;8m"), std::vector<uint16_t>{ButtonLeft});
+
+    SCOPED_TRACE("not asked for: a stray movement is still no key");
+    terminal.input.ReportMotion(false);
+    EXPECT_EQ(terminal.KeysOf("\x1b[<35;30;12Mc"), std::vector<uint16_t>{0x2E63});
+}
+
 TEST(TerminalKeys, AResizeIsAnEventOfItsOwn) {
     PipeTerminal terminal;
     std::deque<uint16_t> keys;

@@ -175,6 +175,45 @@ TEST_F(ViewerSearchTest, NextKeyRemovesTheHighlightAndRuns) {
     }
 }
 
+// A click while the hit is highlighted ends nothing: the highlight stays until a key comes,
+// and the click, kept in its place, reaches the command loop before that key. The user clicks
+// at the first wait and types only at the next, so a wait that a click ends, or one that eats
+// the click or the key, shows here.
+TEST_F(ViewerSearchTest, AClickDuringTheHighlightEndsNothingAndIsKept) {
+    WriteWork("R.TXT", ReportWith(30, {{4, "..mark"}}));
+    const std::string notice = "Marker 7 not set. Натиснете клавиш...";
+    const struct {
+        const char* click;
+        bool leaves;   // the command loop leaves on the click, before the key's command
+    } clicks[] = {
+        {"<MouseLeft>", false},
+        {"<MouseRight>", true},
+    };
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.click);
+        ResetViewer();
+        ResetScreen();
+        ScriptedConsole console("<CtrlQ>fmark<Enter><Enter>");
+        console.SetMousePresent(true);
+        std::vector<std::optional<Span>> highlightAtWait;
+        std::vector<bool> pointerAtWait;
+        console.OnWait([&] {
+            highlightAtWait.push_back(HighlightOn(console.ScreenAtLastRequest()));
+            pointerAtWait.push_back(console.Pointer().Shown());
+            console.AddKeys(highlightAtWait.size() == 1 ? c.click : "<CtrlQ>7<Enter><Esc>");
+        });
+        EXPECT_TRUE(ViewReport(console));
+        ASSERT_EQ(highlightAtWait.size(), 2u);
+        EXPECT_EQ(highlightAtWait[0], (Span{5, 4, 4}));
+        EXPECT_EQ(highlightAtWait[1], (Span{5, 4, 4}));   // after the click, still on
+        EXPECT_EQ(pointerAtWait, (std::vector<bool>{true, true}));
+        EXPECT_EQ(console.Pointer().Over(Cell{}), (Cell{0x04, 0x1C}));   // ♦ in frameAttr
+        EXPECT_EQ(SomeShotShowsStatus(console, notice), !c.leaves);
+        EXPECT_EQ(console.KeysLeft(), c.leaves ? 4u : 0u);   // Ctrl-Q 7 Enter Esc never read
+        EXPECT_TRUE(console.Delays().empty());               // the wait polls nothing
+    }
+}
+
 // A store that pages: 16 KiB keep four pages of 16 lines, the rest of 2000 lines lives in the
 // swap file, and every hit below the first pages is read back from it.
 TEST_F(ViewerSearchTest, FindsHitsInAPagedStore) {
