@@ -1,5 +1,5 @@
 // register_cache.h - what the register benchmarks share: the sample register of 1,000,000
-// records (about 200 MB in 102 tables), generated once into $TMPDIR (or /tmp) and reused, and
+// records (about 190 MB in 102 tables), generated once into $TMPDIR (or /tmp) and reused, and
 // the baseline they are measured against, a plain read() of the same files.
 #pragma once
 

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int ErrArithmeticOverflow = 215;
 constexpr uint8_t DescriptorsEnd = 0x0D;
 constexpr size_t HeaderBytes = 32;
 constexpr size_t DescriptorBytes = 32;

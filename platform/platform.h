@@ -93,6 +93,7 @@ enum : int {
     DosFileNotFound = 2, DosPathNotFound = 3, DosTooManyFiles = 4, DosAccessDenied = 5,
     ErrReadPastEnd = 100, ErrDiskWrite = 101, ErrNotOpenForReading = 104, ErrNotOpenForWriting = 105,
     ErrDeviceNotReady = 152, ErrRangeCheck = 201, ErrOutOfMemory = 203, ErrInvalidRelease = 204,
+    ErrArithmeticOverflow = 215,
 };
 
 // A failed check: the exit steps (screen presented once, terminal restored, every open file
