@@ -3,7 +3,7 @@
 // the compared field is matched on the record's bytes as they lie in the reader's block, and
 // only a record that matches is split into field strings for its hit line.
 #include "check/check.h"
-#include "check/search_texts.h"
+#include "check/texts.h"
 #include "dbf/dbf.h"
 #include "screen/screen.h"
 

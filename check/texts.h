@@ -29,4 +29,11 @@ inline const std::string& EgnNotFound() { return MIK("Номерът НЕ е н�
 inline const std::string& NameNotFoundLine() { return MIK("Името НЕ е намерено "); }
 inline const std::string& EgnNotFoundLine() { return MIK("Номерът НЕ е намерен "); }
 inline const std::string& MoreToCheck() { return MIK("Има ли още за проверка? [Y]"); }
+inline const std::string& MainFilesStatus() { return MIK("Проверяват се основни преписки"); }
+inline const std::string& NotaryFilesStatus() { return MIK("Проверяват се преписки за нот. актове"); }
+inline const std::string& AreaStatus() { return MIK("Проверява се землище "); }
+// What follows the owner's name and EGN in a hit line: where the record was found.
+inline const std::string& MainFileHit() { return MIK(" преписка "); }
+inline const std::string& NotaryFileHit() { return MIK(" молба за НА "); }
+inline const std::string& AreaHit() { return MIK(" землище "); }
 }  // namespace texts

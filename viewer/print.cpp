@@ -1,6 +1,6 @@
 // print.cpp - printing a range of lines on LPT1, sheet by sheet, with a prompt to put in each
 // sheet. Lines go out raw, each ended by CR LF; every sheet ends with a form feed.
-#include "viewer/search_texts.h"
+#include "viewer/texts.h"
 #include "viewer/viewer.h"
 
 #include <algorithm>

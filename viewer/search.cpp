@@ -1,6 +1,5 @@
 // search.cpp - finding a place in the file: the text search downward from the window's first
 // line and its repetition, the jump to a line number, and the ten markers.
-#include "viewer/search_texts.h"
 #include "viewer/texts.h"
 #include "viewer/viewer.h"
 

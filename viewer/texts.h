@@ -63,3 +63,23 @@ inline const std::string& FilePromptText() { return MIK("Файл: "); }
 inline const std::string& FileNotFoundText() { return MIK("Файла не е намерен"); }
 inline const std::string& NoticeTitleText() { return MIK(" РАЗГЛЕЖДАНЕ НА ДАННИ ЗА ПЕЧАТ "); }
 inline const std::string& MissingFileText() { return MIK("     ЛИПСВА ФАЙЛ    "); }
+
+// Search, go to line, markers and printing. The status-row notices get ". Натиснете клавиш..."
+// from ShowNotice.
+inline const std::string& SearchPromptText() { return MIK("За търсене: "); }
+inline const std::string& IgnoreCaseQuestion() { return MIK("Без главни?"); }
+inline const std::string& SearchingText() { return MIK("Търсене..."); }
+inline const std::string& NotFoundNotice() { return MIK("Стринга не е открит"); }
+inline const std::string& GoToLinePrompt() { return MIK("Преход към линия: "); }
+inline const std::string& MarkerNoticeStart() { return MIK("Marker "); }
+inline const std::string& MarkerNoticeEnd() { return MIK(" not set"); }
+
+inline const std::string& PrintFromPrompt() { return MIK("Печат от линия: "); }
+inline const std::string& PrintToPrompt() { return MIK("Печат до линия: "); }
+inline const std::string& PrintingText() { return MIK("Печатане..."); }
+inline const std::string& PrinterErrorNotice() { return MIK("Error while writing to printer"); }
+
+inline const std::string& PaperWindowTitle() { return MIK(" ДАННИ ЗА ПЕЧАТ "); }
+inline const std::string& PaperInsertText() { return MIK("ПОСТАВЕТЕ ЛИСТ И НАТИСНЕТЕ RETURN "); }
+inline const std::string& PaperCancelText() { return MIK("         ESC ЗА ОТКАЗ"); }
+inline const std::string& PaperPrintingText() { return MIK("         ОТПЕЧАТВАНЕ         "); }

@@ -1,6 +1,6 @@
 // The terminal layer end to end: a real program (termprobe, on the platform alone) in a
 // pseudo-terminal, its screen read back through a terminal emulator.
-#include "tests/e2e/pty_harness.h"
+#include "tests/e2e/e2e_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -34,21 +34,6 @@ std::vector<std::string> RecordedKeys(const PtySession& session) {
     std::vector<std::string> keys;
     for (std::string line; std::getline(in, line);) keys.push_back(line);
     return keys;
-}
-
-// The program ended on its own with `code`, and left the terminal as it found it: line
-// editing and echo on, the cursor shown, the user's screen back, no more mouse reports.
-void ExpectEndedAndRestored(PtySession& session, int code) {
-    const ExitStatus status = session.WaitForExit();
-    ASSERT_TRUE(status.exited) << status.Describe() << session.Dump();
-    EXPECT_EQ(status.code, code);
-    const termios modes = session.Modes();
-    EXPECT_TRUE(modes.c_lflag & ECHO);
-    EXPECT_TRUE(modes.c_lflag & ICANON);
-    EXPECT_TRUE(modes.c_lflag & ISIG);
-    EXPECT_TRUE(session.CursorVisible());
-    EXPECT_FALSE(session.AltScreen());
-    EXPECT_EQ(session.MouseMode(), 0);
 }
 
 TEST(TerminalScreen, GlyphsAndColoursAppearAsWritten) {

@@ -1,6 +1,6 @@
 // The report viewer in a real terminal: viewfile on a Cyrillic MIK report, scrolled, the help
 // window shown and closed, then left; the terminal must come back as it was.
-#include "tests/e2e/pty_harness.h"
+#include "tests/e2e/e2e_checks.h"
 #include "tests/support/support.h"
 
 #include <gtest/gtest.h>
@@ -67,15 +67,7 @@ TEST(ViewerTerminal, ScrollHelpAndLeave) {
     })) << session.Dump();
 
     session.TypeKeys("<Esc>");
-    const ExitStatus status = session.WaitForExit();
-    ASSERT_TRUE(status.exited) << status.Describe() << session.Dump();
-    EXPECT_EQ(status.code, 0);
-    const termios modes = session.Modes();
-    EXPECT_TRUE(modes.c_lflag & ECHO);
-    EXPECT_TRUE(modes.c_lflag & ICANON);
-    EXPECT_TRUE(session.CursorVisible());
-    EXPECT_FALSE(session.AltScreen());
-    EXPECT_EQ(session.MouseMode(), 0);
+    ExpectEndedAndRestored(session, 0);
     EXPECT_FALSE(std::filesystem::exists(work.path + "/BROWSER.SWP"));
 }
 
