@@ -35,6 +35,29 @@ TEST(DriversE2E, ListCheckRunEndsInTheViewerWithProtocolAndReport) {
     EXPECT_FALSE(HostFileExists(world.Path("work/BROWSER.SWP")));
 }
 
+TEST(DriversE2E, ATableThatGoesMissingBetweenPersonsEndsWithRunTimeError2) {
+    TempWorld world;
+    SmallRegister().Write(world);
+    WriteFileBytes(world.Path("home/REG/MAIN/SOC.txt"),
+                   "7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n" + "9912319999" + M("ПЕТРОВ ГЕОРГИ") + "\r\n");
+    PtyOptions options;
+    options.program = ProgramPath("listcheck");
+    options.home = world.Home();
+    options.workDir = world.Work();
+    PtySession session(options);
+    ASSERT_TRUE(session.WaitForTextAt(16, 10, "  Въведете файла от Социални грижи")) << session.Dump();
+    session.TypeKeys("<Enter><Enter>");
+    // The first person is done and the program pauses: the owner table of СЛИВЕН goes away.
+    ASSERT_TRUE(session.WaitForText("НАМЕРЕН Е НОМЕР  7001011234")) << session.Dump();
+    std::remove(world.Path("home/REG/AREAS/P00002_B.DBF").c_str());
+    ExpectEndedAndRestored(session, 2);
+    EXPECT_NE(session.Output().find("Runtime error 002 at "), std::string::npos);
+    const std::string firstHits =
+        MainHit("ПЕТРОВА МАРИЯ", "7001011234", "F001") + NotaryHit("ИВАНОВ ИВАН", "7001011234", "N001");
+    EXPECT_EQ(ReadFileBytes(world.Path("work/tavrilon.txt")), firstHits);
+    EXPECT_EQ(ReadFileBytes(world.Path("home/REG/MAIN/prot_soc.txt")), "7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n");
+}
+
 TEST(DriversE2E, EgnCheckPassWithNoEndsInTheViewer) {
     TempWorld world;
     SmallRegister().Write(world);
