@@ -37,7 +37,7 @@ void SearchAgainstRawRead(benchmark::State& state, const SearchProfile& profile,
         state.SetIterationTime(spent);
     }
     const auto iterations = static_cast<double>(state.iterations());
-    state.counters["xRawRead"] = searched / raw;   // the register issue's target: at most 1.5
+    state.counters["xRawRead"] = searched / raw;   // target: at most 1.5
     state.counters["rawReadMs"] = raw / iterations * 1000;
     state.counters["records"] = static_cast<double>(reg.records);
     state.counters["hits"] = hitCount;
