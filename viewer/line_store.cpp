@@ -43,8 +43,8 @@ void LoadFile(std::string_view name) {
     v.topLine = 1;
     v.lineCount = 0;
 
-    // Opened under the name as given: a host path ("/home/...") is case-sensitive, and its
-    // shortened, upper-cased form in fileName may name nothing.
+    // Opened under the name as given; fileName is its shortened, upper-cased form for the
+    // status line.
     TextFile text;
     int err = 0;
     OpenTextForReading(text, name, FileBufferSize, &err);
