@@ -27,6 +27,9 @@ inline TextFile ReportFile;
 // Screen prepared, ReportFile created, PathConfig read from "c:\tavrilon.cfg" or asked for
 // once and written there. Escape at a prompt ends the run through AbandonRun.
 void StartUp();
+// A message of the checking screen: trimmed, centred in 40 characters and written from
+// column 20 (a text of 40 or more characters is written whole and reaches further).
+void WriteCentred40(const std::string& text, int row, uint8_t attr);
 // Clears the screen and draws the title frame on rows 10 to 15.
 void DrawTitleFrame();
 // The end after Escape at a prompt: screen cleared, exit code 0, no viewer.

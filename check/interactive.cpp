@@ -29,10 +29,6 @@ InteractiveSettings SettingsOf(InteractiveKind kind) {
             texts::EgnFound(), texts::EgnNotFound(), texts::EgnNotFoundLine()};
 }
 
-void WriteCentred40(const std::string& text, int row, uint8_t attr) {
-    WriteAt(CenterText(TrimBlanks(text), 40), row, 20, attr);
-}
-
 // One pass; false when the user has no more to check.
 bool RunPass(const InteractiveSettings& settings) {
     LoadAreaList();

@@ -27,10 +27,6 @@ void AskFileName(const std::string& prompt, int row, std::string& name) {
     if (escaped) AbandonRun();
 }
 
-void WriteCentred40(const std::string& text, int row, uint8_t attr) {
-    WriteAt(CenterText(TrimBlanks(text), 40), row, 20, attr);
-}
-
 int32_t CountPersons(const std::string& listName) {
     int32_t count = 0;
     OpenTextForReading(ListCheck.socialCareList, listName);

@@ -48,10 +48,6 @@ bool TrimmedKeyMatches(std::string_view key, const uint8_t* field, size_t length
     return true;
 }
 
-void ShowStatus(const std::string& text) {
-    WriteAt(CenterText(TrimBlanks(text), StatusWidth), StatusRow, StatusColumn, StatusAttr);
-}
-
 void WriteHitLine(const TableScan& scan) {
     std::string line = FieldValues[scan.nameField];
     line += "   ";
@@ -67,7 +63,7 @@ void WriteHitLine(const TableScan& scan) {
 void SearchTable(const TableScan& scan, bool mainTable, std::string& key, const SearchProfile& profile) {
     OpenTable(scan.path);
     if (mainTable && OnMainTableOpened) OnMainTableOpened();
-    ShowStatus(scan.status);
+    WriteCentred40(scan.status, StatusRow, StatusAttr);
     if (mainTable && AfterMainStatus) AfterMainStatus();
     ActiveConsole().PresentIfDue();
     key = PadLeft(key, static_cast<size_t>(profile.keyWidth));

@@ -65,6 +65,10 @@ void StartUp() {
     else AskAndWriteConfiguration();
 }
 
+void WriteCentred40(const std::string& text, int row, uint8_t attr) {
+    WriteAt(CenterText(TrimBlanks(text), 40), row, 20, attr);
+}
+
 void DrawTitleFrame() {
     const std::string top = "\xC9" + Repeat("\xCD", 49) + "\xD7";
     const std::string side = "\xC7" + std::string(49, ' ') + "\xC7";
