@@ -27,6 +27,9 @@ inline TextFile ReportFile;
 // Screen prepared, ReportFile created, PathConfig read from "c:\tavrilon.cfg" or asked for
 // once and written there. Escape at a prompt ends the run through AbandonRun.
 void StartUp();
+// The line editor as every prompt of the check programs uses it (prompt 0x1F, field 0x70,
+// control characters 0x1F): `text` is the default and the answer; Escape ends the run.
+void AskOrAbandon(const std::string& prompt, int row, int col, int maxLen, std::string& text);
 // A message of the checking screen: trimmed, centred in 40 characters and written from
 // column 20 (a text of 40 or more characters is written whole and reaches further).
 void WriteCentred40(const std::string& text, int row, uint8_t attr);

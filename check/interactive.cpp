@@ -35,9 +35,7 @@ bool RunPass(const InteractiveSettings& settings) {
     DrawTitleFrame();
     if (settings.caption) WriteAt(*settings.caption, 11, 25, 0x1F);
     std::string key;
-    bool escaped = false;
-    EditLine(settings.prompt, 13, 18, settings.maxLen, 0x1F, 0x70, 0x1F, escaped, key);
-    if (escaped) AbandonRun();
+    AskOrAbandon(settings.prompt, 13, 18, settings.maxLen, key);
     WriteTextLine(ReportFile, settings.header + key);
     SearchPerson(key, settings.profile);
     WriteTextLine(ReportFile, "");

@@ -21,12 +21,6 @@ struct ListCheckData {
 };
 ListCheckData ListCheck;
 
-void AskFileName(const std::string& prompt, int row, std::string& name) {
-    bool escaped = false;
-    EditLine(prompt, row, 10, MaxFileNameTyped, 0x1F, 0x70, 0x1F, escaped, name);
-    if (escaped) AbandonRun();
-}
-
 int32_t CountPersons(const std::string& listName) {
     int32_t count = 0;
     OpenTextForReading(ListCheck.socialCareList, listName);
@@ -78,9 +72,9 @@ void RunListCheck() {
     ListCheck = {};
     StartUp();
     std::string listName = PathConfig.mainDir + "\\SOC.txt";
-    AskFileName(texts::ListFilePrompt(), 16, listName);
+    AskOrAbandon(texts::ListFilePrompt(), 16, 10, MaxFileNameTyped, listName);
     std::string protocolName = PathConfig.mainDir + "\\prot_soc.txt";
-    AskFileName(texts::ProtocolPrompt(), 17, protocolName);
+    AskOrAbandon(texts::ProtocolPrompt(), 17, 10, MaxFileNameTyped, protocolName);
     DrawTitleFrame();
     CreateText(ListCheck.protocolFile, protocolName);
     ListCheck.personCount = CountPersons(listName);

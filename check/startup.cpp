@@ -29,9 +29,7 @@ void ReadConfiguration() {
 
 void AskDirectory(const std::string& prompt, int row, const char* defaultDir, std::string& dir) {
     dir = defaultDir;
-    bool escaped = false;
-    EditLine(prompt, row, 10, MaxDirectoryTyped, 0x1F, 0x70, 0x1F, escaped, dir);
-    if (escaped) AbandonRun();
+    AskOrAbandon(prompt, row, 10, MaxDirectoryTyped, dir);
 }
 
 void AskAndWriteConfiguration() {
@@ -63,6 +61,12 @@ void StartUp() {
     CreateText(ReportFile, ReportFileName);
     if (FileExists(ConfigFileName)) ReadConfiguration();
     else AskAndWriteConfiguration();
+}
+
+void AskOrAbandon(const std::string& prompt, int row, int col, int maxLen, std::string& text) {
+    bool escaped = false;
+    EditLine(prompt, row, col, maxLen, 0x1F, 0x70, 0x1F, escaped, text);
+    if (escaped) AbandonRun();
 }
 
 void WriteCentred40(const std::string& text, int row, uint8_t attr) {
