@@ -7,8 +7,8 @@ set -eu
 cd "$(dirname "$0")/.."
 mode=${1:-short}
 case "$mode" in
-  short) seconds=20 ;;
-  long) seconds=600 ;;
+  short) seconds=20; seed="-seed=1" ;;   # the same inputs on every run of make test
+  long) seconds=600; seed="" ;;
   *) echo "usage: $0 short|long" >&2; exit 2 ;;
 esac
 build=${FUZZBUILD:-build/fuzz}
@@ -47,7 +47,7 @@ cp -r fuzz/corpus/open_table "$corpus"
 mkdir -p "$build/artifacts"
 log="$build/fuzz_open_table.log"
 echo "run-fuzz: fuzz_open_table for ${seconds} s (log: $log)"
-if ! "$build/bin/fuzz_open_table" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+if ! "$build/bin/fuzz_open_table" $seed -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
      -artifact_prefix="$build/artifacts/" -print_final_stats=1 "$corpus" >"$log" 2>&1; then
   tail -n 40 "$log"
   echo "run-fuzz: fuzz_open_table failed; the input is in $build/artifacts/"
