@@ -190,12 +190,12 @@ bool TextAtEnd(TextFile& t, int* error) {
     return t.atCtrlZ;
 }
 
-std::string ReadTextLine(TextFile& t, size_t capacity, int* error) {
+void ReadTextLine(TextFile& t, std::string& line, size_t capacity, int* error) {
     if (error) *error = 0;
-    std::string line;
+    line.clear();
     if (!TextIsOpen(t) || t.forWriting) {
         Fail(ErrNotOpenForReading, error);
-        return line;
+        return;
     }
     while (!t.atCtrlZ && FillText(t, error)) {
         const uint8_t* begin = t.buffer.data() + t.pos;
@@ -216,6 +216,11 @@ std::string ReadTextLine(TextFile& t, size_t capacity, int* error) {
         if (FillText(t, error) && t.buffer[t.pos] == '\n') ++t.pos;
         break;
     }
+}
+
+std::string ReadTextLine(TextFile& t, size_t capacity, int* error) {
+    std::string line;
+    ReadTextLine(t, line, capacity, error);
     return line;
 }
 

@@ -260,6 +260,8 @@ void OpenTextForReading(TextFile& t, std::string_view dosName,
                         size_t bufferSize = DefaultTextBuffer, int* error = nullptr);
 bool TextAtEnd(TextFile& t, int* error = nullptr);   // end of data, or a Ctrl-Z next
 std::string ReadTextLine(TextFile& t, size_t capacity = 255, int* error = nullptr);
+// The same into `line`, whose storage is reused (a loop over a large file allocates once).
+void ReadTextLine(TextFile& t, std::string& line, size_t capacity, int* error);
 void WriteText(TextFile& t, std::string_view bytes);
 void WriteTextLine(TextFile& t, std::string_view bytes);   // bytes, then CR LF
 void CloseText(TextFile& t, int* error = nullptr);

@@ -23,8 +23,9 @@ void StoreLine(uint16_t index, std::string_view line) {
 void ReadLines(TextFile& text) {
     ViewerStateData& v = ViewerState;
     int err = 0;
+    std::string line;
     while (!TextAtEnd(text, &err) && v.lineCount < MaxLines) {
-        std::string line = ReadTextLine(text, MaxLineLength, &err);
+        ReadTextLine(text, line, MaxLineLength, &err);
         if (err) break;
         if (line.find('\t') != std::string::npos) line = ExpandTabs(line, TabWidth);   // most lines have no tab: spare the copy
         StoreLine(v.lineCount, line);
