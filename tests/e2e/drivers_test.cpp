@@ -7,15 +7,21 @@
 
 namespace {
 
-TEST(DriversE2E, ListCheckRunEndsInTheViewerWithProtocolAndReport) {
-    TempWorld world;
+// A program of the build, run on the small register of `world` from its work folder.
+PtyOptions OnSmallRegister(const TempWorld& world, const char* program) {
     SmallRegister().Write(world);
-    WriteFileBytes(world.Path("home/REG/MAIN/SOC.txt"),
-                   "7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n" + "1111111111" + M("НЯМА ТАКЪВ") + "\r\n");
     PtyOptions options;
-    options.program = ProgramPath("listcheck");
+    options.program = ProgramPath(program);
     options.home = world.Home();
     options.workDir = world.Work();
+    return options;
+}
+
+TEST(DriversE2E, ListCheckRunEndsInTheViewerWithProtocolAndReport) {
+    TempWorld world;
+    PtyOptions options = OnSmallRegister(world, "listcheck");
+    WriteFileBytes(world.Path("home/REG/MAIN/SOC.txt"),
+                   "7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n" + "1111111111" + M("НЯМА ТАКЪВ") + "\r\n");
     PtySession session(options);
     ASSERT_TRUE(session.WaitForTextAt(16, 10, "  Въведете файла от Социални грижи C:\\REG\\MAIN\\SOC.txt")) << session.Dump();
     session.TypeKeys("<Enter>");
@@ -37,13 +43,9 @@ TEST(DriversE2E, ListCheckRunEndsInTheViewerWithProtocolAndReport) {
 
 TEST(DriversE2E, ATableThatGoesMissingBetweenPersonsEndsWithRunTimeError2) {
     TempWorld world;
-    SmallRegister().Write(world);
+    PtyOptions options = OnSmallRegister(world, "listcheck");
     WriteFileBytes(world.Path("home/REG/MAIN/SOC.txt"),
                    "7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n" + "9912319999" + M("ПЕТРОВ ГЕОРГИ") + "\r\n");
-    PtyOptions options;
-    options.program = ProgramPath("listcheck");
-    options.home = world.Home();
-    options.workDir = world.Work();
     PtySession session(options);
     ASSERT_TRUE(session.WaitForTextAt(16, 10, "  Въведете файла от Социални грижи")) << session.Dump();
     session.TypeKeys("<Enter><Enter>");
@@ -60,12 +62,7 @@ TEST(DriversE2E, ATableThatGoesMissingBetweenPersonsEndsWithRunTimeError2) {
 
 TEST(DriversE2E, EgnCheckPassWithNoEndsInTheViewer) {
     TempWorld world;
-    SmallRegister().Write(world);
-    PtyOptions options;
-    options.program = ProgramPath("egncheck");
-    options.home = world.Home();
-    options.workDir = world.Work();
-    PtySession session(options);
+    PtySession session(OnSmallRegister(world, "egncheck"));
     ASSERT_TRUE(session.WaitForTextAt(13, 18, "  Въведете ЕГН за проверка    ")) << session.Dump();
     session.Type("6505051234");
     session.TypeKeys("<Enter>");
