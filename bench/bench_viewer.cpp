@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
@@ -24,7 +23,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using bench::Clock;
 using bench::Seconds;
 using bench::LoadedViewer;

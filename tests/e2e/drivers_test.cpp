@@ -7,9 +7,11 @@
 
 namespace {
 
-// A program of the build, run on the small register of `world` from its work folder.
-PtyOptions OnSmallRegister(const TempWorld& world, const char* program) {
+// A program of the build, run on the small register of `world` from its work folder, with
+// `socialCareList` (MIK) as the register's SOC.txt when given.
+PtyOptions OnSmallRegister(const TempWorld& world, const char* program, const std::string& socialCareList = "") {
     SmallRegister().Write(world);
+    if (!socialCareList.empty()) WriteFileBytes(world.Path("home/REG/MAIN/SOC.txt"), socialCareList);
     PtyOptions options;
     options.program = ProgramPath(program);
     options.home = world.Home();
@@ -19,10 +21,8 @@ PtyOptions OnSmallRegister(const TempWorld& world, const char* program) {
 
 TEST(DriversE2E, ListCheckRunEndsInTheViewerWithProtocolAndReport) {
     TempWorld world;
-    PtyOptions options = OnSmallRegister(world, "listcheck");
-    WriteFileBytes(world.Path("home/REG/MAIN/SOC.txt"),
-                   "7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n" + "1111111111" + M("НЯМА ТАКЪВ") + "\r\n");
-    PtySession session(options);
+    PtySession session(OnSmallRegister(
+        world, "listcheck", "7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n" + "1111111111" + M("НЯМА ТАКЪВ") + "\r\n"));
     ASSERT_TRUE(session.WaitForTextAt(16, 10, "  Въведете файла от Социални грижи C:\\REG\\MAIN\\SOC.txt")) << session.Dump();
     session.TypeKeys("<Enter>");
     ASSERT_TRUE(session.WaitForTextAt(17, 10, "  Въведете файла с протокол")) << session.Dump();
@@ -43,10 +43,8 @@ TEST(DriversE2E, ListCheckRunEndsInTheViewerWithProtocolAndReport) {
 
 TEST(DriversE2E, ATableThatGoesMissingBetweenPersonsEndsWithRunTimeError2) {
     TempWorld world;
-    PtyOptions options = OnSmallRegister(world, "listcheck");
-    WriteFileBytes(world.Path("home/REG/MAIN/SOC.txt"),
-                   "7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n" + "9912319999" + M("ПЕТРОВ ГЕОРГИ") + "\r\n");
-    PtySession session(options);
+    PtySession session(OnSmallRegister(
+        world, "listcheck", "7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n" + "9912319999" + M("ПЕТРОВ ГЕОРГИ") + "\r\n"));
     ASSERT_TRUE(session.WaitForTextAt(16, 10, "  Въведете файла от Социални грижи")) << session.Dump();
     session.TypeKeys("<Enter><Enter>");
     // The first person is done and the program pauses: the owner table of СЛИВЕН goes away.
