@@ -4,10 +4,12 @@
 #include "viewer/viewer.h"
 
 void FinishRun() {
+    const std::string reportHost = ReportFile.file.hostPath;
     CloseText(ReportFile);
     ClearWindow();
-    // The report was created as "tavrilon.txt"; names are not case-sensitive.
-    ViewFile("TAVRILON.TXT");
+    // Shown under its upper-case name, but as the very host file StartUp created: a stale
+    // "TAVRILON.TXT" beside this run's "tavrilon.txt" is not the report.
+    ViewFile("TAVRILON.TXT", reportHost);
     SetBackground(1);
     SetForeground(15);
     CursorNormal();

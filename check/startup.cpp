@@ -59,7 +59,8 @@ void StartUp() {
     SetBackground(1);
     ClearWindow();
     CreateText(ReportFile, ReportFileName);
-    if (FileExists(ConfigFileName)) ReadConfiguration();
+    // Only the configuration itself counts, never a longer name such as "tavrilon_old.cfg".
+    if (FileExists(ConfigFileName, NameForms::NoShortForm)) ReadConfiguration();
     else AskAndWriteConfiguration();
 }
 

@@ -80,25 +80,67 @@ int DosErrorFromErrno(int err) {
     }
 }
 
-void OpenHostFile(HostFile& f, std::string_view dosName, OpenMode mode, int* error) {
-    if (error) *error = 0;
-    f.fd = -1;
-    f.name = std::string(dosName.substr(0, 79));
-    int pathError = 0;
-    std::string host = HostPath(f.name, &pathError);
-    if (pathError) return Fail(pathError, error);
-    int flags = mode == OpenMode::Read ? O_RDONLY
-              : mode == OpenMode::ReadWrite ? O_RDWR
-              : O_WRONLY | O_CREAT | O_TRUNC;
-    int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0666);
-    if (fd < 0) return Fail(DosErrorFromErrno(errno), error);
+namespace {
+
+// Creating replaces an existing file, but the file is opened without truncating and looked at
+// first, so a refusal truncates nothing. A world-writable sticky directory (a shared folder)
+// is where another user can plant a symlink or a file of their own under our name: there no
+// symlink is followed and a file owned by neither this user nor the directory's owner is not
+// taken. Anything but a regular file under the name is refused everywhere.
+int OpenForCreating(const std::string& host, int& fd) {
+    struct stat dir {};
+    const bool shared = ::stat(HostDirectoryOf(host).c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) &&
+                        (dir.st_mode & S_IWOTH);
+    fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (shared ? O_NOFOLLOW : 0), 0666);
+    if (fd < 0) return shared && errno == ELOOP ? DosAccessDenied : DosErrorFromErrno(errno);
+    struct stat st {};
+    int code = 0;
+    if (fstat(fd, &st) != 0) code = DosErrorFromErrno(errno);
+    else if (!S_ISREG(st.st_mode)) code = DosAccessDenied;
+    else if (shared && st.st_uid != geteuid() && st.st_uid != dir.st_uid) code = DosAccessDenied;
+    else if (::ftruncate(fd, 0) != 0) code = DosErrorFromErrno(errno);
+    if (code) {
+        ::close(fd);
+        fd = -1;
+    }
+    return code;
+}
+
+int OpenExisting(const std::string& host, OpenMode mode, int& fd) {
+    fd = ::open(host.c_str(), (mode == OpenMode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    if (fd < 0) return DosErrorFromErrno(errno);
     struct stat st {};
     if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {   // a directory is no file to read
         ::close(fd);
-        return Fail(DosAccessDenied, error);
+        fd = -1;
+        return DosAccessDenied;
     }
+    return 0;
+}
+
+}  // namespace
+
+void OpenHostPath(HostFile& f, std::string_view dosName, const std::string& hostPath, OpenMode mode,
+                  int* error) {
+    if (error) *error = 0;
+    f.fd = -1;
+    f.name = std::string(dosName.substr(0, 79));
+    f.hostPath = hostPath;
+    int fd = -1;
+    const int code = mode == OpenMode::Create ? OpenForCreating(hostPath, fd) : OpenExisting(hostPath, mode, fd);
+    if (code) return Fail(code, error);
     f.fd = fd;
     openHostFiles.push_back(&f);
+}
+
+void OpenHostFile(HostFile& f, std::string_view dosName, OpenMode mode, int* error, NameForms forms) {
+    if (error) *error = 0;
+    f.fd = -1;
+    int pathError = 0;
+    const std::string host = HostPath(dosName.substr(0, 79), &pathError,
+                                      mode == OpenMode::Create ? NameForms::NoShortForm : forms);
+    if (pathError) return Fail(pathError, error);
+    OpenHostPath(f, dosName, host, mode, error);
 }
 
 size_t ReadHostFile(HostFile& f, void* buffer, size_t n) {
@@ -140,24 +182,19 @@ void CloseHostFile(HostFile& f) {
     if (::close(fd) != 0 && errno != EINTR) RunError(DosErrorFromErrno(errno));
 }
 
-void EraseFile(std::string_view dosName, int* error) {
-    if (error) *error = 0;
-    int pathError = 0;
-    std::string host = HostPath(dosName, &pathError);
-    if (pathError) return Fail(pathError, error);
-    if (::unlink(host.c_str()) != 0) Fail(DosErrorFromErrno(errno), error);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Text files
 // ---------------------------------------------------------------------------------------------
 
 namespace {
 
-void OpenText(TextFile& t, std::string_view dosName, OpenMode mode, size_t bufferSize, int* error) {
+// `hostPath` names the host file when it is known already; "" looks dosName up.
+void OpenText(TextFile& t, std::string_view dosName, const std::string& hostPath, OpenMode mode,
+              size_t bufferSize, int* error) {
     if (error) *error = 0;
     int err = 0;
-    OpenHostFile(t.file, dosName, mode, &err);
+    if (hostPath.empty()) OpenHostFile(t.file, dosName, mode, &err);
+    else OpenHostPath(t.file, dosName, hostPath, mode, &err);
     if (err) return Fail(err, error);
     t.forWriting = mode == OpenMode::Create;
     t.atCtrlZ = false;
@@ -169,11 +206,16 @@ void OpenText(TextFile& t, std::string_view dosName, OpenMode mode, size_t buffe
 }  // namespace
 
 void CreateText(TextFile& t, std::string_view dosName, size_t bufferSize, int* error) {
-    OpenText(t, dosName, OpenMode::Create, bufferSize, error);
+    OpenText(t, dosName, "", OpenMode::Create, bufferSize, error);
 }
 
 void OpenTextForReading(TextFile& t, std::string_view dosName, size_t bufferSize, int* error) {
-    OpenText(t, dosName, OpenMode::Read, bufferSize, error);
+    OpenText(t, dosName, "", OpenMode::Read, bufferSize, error);
+}
+
+void OpenTextAtHostPath(TextFile& t, std::string_view dosName, const std::string& hostPath,
+                        size_t bufferSize, int* error) {
+    OpenText(t, dosName, hostPath, OpenMode::Read, bufferSize, error);
 }
 
 bool TextIsOpen(const TextFile& t) { return t.file.fd >= 0; }

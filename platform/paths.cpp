@@ -3,7 +3,9 @@
 // leading '\' starts at the root of drive C:, a name without drive or separator is relative to
 // the current directory, and a name that begins with '/' is a host path.
 // Components are looked up exactly, then without regard to case (ASCII and MIK's Cyrillic
-// pairs), then by their 8.3 form, first match in sorted order.
+// pairs), then by their 8.3 form, first match in sorted order. The 8.3 form is a last try for
+// directories and for a file that is opened to be read; a file that is created, or tested for
+// before it is created, is never taken for a longer name that shares its 8.3 form.
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -72,13 +74,14 @@ std::string Join(const std::string& dir, const std::string& name) {
 }
 
 // The host name of one component in hostDir, or "" when nothing matches.
-std::string LookUpComponent(const std::string& hostDir, const std::string& mikComponent) {
+std::string LookUpComponent(const std::string& hostDir, const std::string& mikComponent, NameForms forms) {
     std::string exact = MikToUtf8(mikComponent);
     if (Exists(Join(hostDir, exact))) return exact;
     std::vector<std::string> entries = SortedEntries(hostDir);
     std::string folded = FoldName(mikComponent);
     for (const auto& e : entries)
         if (FoldName(Utf8ToMik(e)) == folded && MikToUtf8(Utf8ToMik(e)) == e) return e;
+    if (forms == NameForms::NoShortForm) return "";
     for (const auto& e : entries) {
         std::string mik = Utf8ToMik(e);
         if (MikToUtf8(mik) == e && ShortForm(mik) == folded) return e;
@@ -115,7 +118,7 @@ bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 
 
 }  // namespace
 
-std::string HostPath(std::string_view dosName, int* error) {
+std::string HostPath(std::string_view dosName, int* error, NameForms lastForms) {
     *error = 0;
     if (dosName.size() > MaxFileName) dosName = dosName.substr(0, MaxFileName);
     std::string base;   // host folder the components start from ("" = current directory)
@@ -150,7 +153,7 @@ std::string HostPath(std::string_view dosName, int* error) {
         const bool last = i + 1 == parts.size();
         std::string host;
         if (parts[i] == "." || parts[i] == "..") host = parts[i];
-        else host = LookUpComponent(path, parts[i]);
+        else host = LookUpComponent(path, parts[i], last ? lastForms : NameForms::All);
         if (host.empty()) {
             if (!last) {
                 *error = DosPathNotFound;
@@ -165,6 +168,12 @@ std::string HostPath(std::string_view dosName, int* error) {
         }
     }
     return path;
+}
+
+std::string HostDirectoryOf(const std::string& hostPath) {
+    const size_t slash = hostPath.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : hostPath.substr(0, slash);
 }
 
 std::string ProgramDirectory() {

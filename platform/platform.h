@@ -214,12 +214,21 @@ int PcKeyFromTerminal(uint32_t cursesKey, bool isFunctionKey, bool alt);
 // Paths, drives and host files
 // ---------------------------------------------------------------------------------------------
 
+// Which forms of a host name the last component of a DOS name may match. Directories always
+// match all three (exactly, without regard to case, the 8.3 form of a longer name); so does a
+// file opened to be read. A file that is created, truncated or appended to, or tested for
+// before it is created, matches only exactly or without regard to case: "tavrilon.txt" is
+// never the host's "tavrilon_2023.txt".
+enum class NameForms { All, NoShortForm };
+
 // The host path for a DOS name (MIK bytes, "C:\DIR\FILE.EXT", relative or "/host/path"):
 // drive mapping, case-insensitive and 8.3 lookup of every component. For a name that does
 // not exist the last component is kept as written (so it can be created). Returns "" and
 // sets *error (3 for a missing directory or an unmapped drive) when it cannot be resolved.
-std::string HostPath(std::string_view dosName, int* error);
+std::string HostPath(std::string_view dosName, int* error, NameForms lastForms = NameForms::All);
 
+// Read and ReadWrite find every form of the name; Create (which truncates an existing file)
+// finds no 8.3 form.
 enum class OpenMode { Read, ReadWrite, Create };
 
 // A raw host file: opened, read, positioned, closed; every failure a run-time error unless
@@ -227,18 +236,51 @@ enum class OpenMode { Read, ReadWrite, Create };
 // TextFile is never copied or moved) so the exit steps can flush and close them.
 struct HostFile {
     int fd = -1;
-    std::string name;   // the DOS name it was opened under
+    std::string name;       // the DOS name it was opened under
+    std::string hostPath;   // the host file that name resolved to
 };
 // Opens (Read / ReadWrite) or creates/truncates (Create). With `error` non-null a failure is
-// reported there (and the file stays closed) instead of ending the run.
-void OpenHostFile(HostFile& f, std::string_view dosName, OpenMode mode, int* error = nullptr);
+// reported there (and the file stays closed) instead of ending the run. `forms` narrows the
+// lookup of an existing file's name (Create always takes NoShortForm).
+//
+// Creating opens without truncating, checks, then truncates: anything but a regular file is
+// refused (5), and in a world-writable sticky directory so are a symlink and a file owned by
+// neither the user nor the directory's owner; a refused file keeps its contents.
+void OpenHostFile(HostFile& f, std::string_view dosName, OpenMode mode, int* error = nullptr,
+                  NameForms forms = NameForms::All);
+// The same for a host file already resolved (a file created earlier in the run, opened again:
+// the very file, whatever case twins lie beside it). `dosName` is only its name.
+void OpenHostPath(HostFile& f, std::string_view dosName, const std::string& hostPath, OpenMode mode,
+                  int* error = nullptr);
 // Reads up to n bytes at the current position; returns how many came (0 at the end).
 size_t ReadHostFile(HostFile& f, void* buffer, size_t n);
 void WriteHostFile(HostFile& f, const void* buffer, size_t n);
 void SeekHostFile(HostFile& f, int64_t position);
 int64_t HostFileSize(HostFile& f);
 void CloseHostFile(HostFile& f);
-void EraseFile(std::string_view dosName, int* error = nullptr);
+// The host directory a host path lies in ("." for a bare name).
+std::string HostDirectoryOf(const std::string& hostPath);
+
+// The disk-backed array's swap file, a private copy of personal data. Under its name only when
+// the name is free or holds this user's own regular file that no other viewer has locked (that
+// file is then removed and made anew, mode 0600, locked); a name that holds anything else (a
+// symlink, FIFO, socket, device, another user's file) is left alone and the file has no name
+// (O_TMPFILE, or a private name removed at once). A directory under the name is error 5.
+struct SwapFile {
+    HostFile file;          // file.hostPath: the name it lies under, "" when it has none
+    bool named = false;     // lies under its name, which it erases at the end
+    bool keepName = false;  // the program leaves it on purpose
+    uint64_t device = 0, inode = 0;
+};
+void CreateSwapFile(SwapFile& s, std::string_view dosName, int* error);
+// Closes it; with `erase` its name goes too, while the name still refers to it. Returns the
+// DOS code of a failed erase (0 = none).
+int CloseSwapFile(SwapFile& s, bool erase);
+// The exit steps erase the names of the swap files still open, except after this call: the
+// one way out that leaves the swap file behind (Esc in the viewer's pick list).
+void KeepSwapFilesAtExit();
+void EraseSwapFilesAtExit();
+
 // errno to the DOS codes the programs report (2, 3, 4, 5; others 5).
 int DosErrorFromErrno(int err);
 
@@ -257,6 +299,9 @@ inline constexpr size_t DefaultTextBuffer = 128;
 void CreateText(TextFile& t, std::string_view dosName, size_t bufferSize = DefaultTextBuffer,
                 int* error = nullptr);
 void OpenTextForReading(TextFile& t, std::string_view dosName,
+                        size_t bufferSize = DefaultTextBuffer, int* error = nullptr);
+// For reading, the host file already resolved (see OpenHostPath).
+void OpenTextAtHostPath(TextFile& t, std::string_view dosName, const std::string& hostPath,
                         size_t bufferSize = DefaultTextBuffer, int* error = nullptr);
 bool TextAtEnd(TextFile& t, int* error = nullptr);   // end of data, or a Ctrl-Z next
 std::string ReadTextLine(TextFile& t, size_t capacity = 255, int* error = nullptr);

@@ -29,6 +29,7 @@ void RunExitSteps() {
     if (leaving) return;
     leaving = true;
     RestoreConsoleIfStarted();
+    EraseSwapFilesAtExit();
     CloseAllOpenFiles();
     ClosePrinter();
     leaving = false;

@@ -2,7 +2,6 @@
 #include "screen/screen.h"
 
 #include <cstdlib>
-#include <sys/stat.h>
 
 namespace {
 
@@ -38,14 +37,31 @@ std::vector<std::string> PathDirectories() {
 
 }  // namespace
 
-bool FileExists(std::string_view name) {
-    if (name.empty()) return false;
-    HostFile f;
-    int error = 0;
-    OpenHostFile(f, name, OpenMode::ReadWrite, &error);
+namespace {
+
+// True when the file opened; it is closed again at once.
+bool OpenedAndClosed(HostFile& f, int error) {
     if (error != 0) return false;
     CloseHostFile(f);
     return true;
+}
+
+}  // namespace
+
+bool FileExists(std::string_view name, NameForms forms) {
+    if (name.empty()) return false;
+    HostFile f;
+    int error = 0;
+    OpenHostFile(f, name, OpenMode::ReadWrite, &error, forms);
+    return OpenedAndClosed(f, error);
+}
+
+bool FileExistsAtHostPath(const std::string& hostPath) {
+    if (hostPath.empty()) return false;
+    HostFile f;
+    int error = 0;
+    OpenHostPath(f, "", hostPath, OpenMode::ReadWrite, &error);
+    return OpenedAndClosed(f, error);
 }
 
 bool FindOnPath(std::string_view name, std::string& found) {
@@ -67,8 +83,4 @@ bool FindOnPath(std::string_view name, std::string& found) {
     return false;
 }
 
-long OpenFileSize(HostFile& f) {
-    struct stat st {};
-    if (f.fd < 0 || fstat(f.fd, &st) != 0) return -1;
-    return static_cast<long>(st.st_size);
-}
+int64_t OpenFileSize(HostFile& f) { return HostFileSize(f); }

@@ -161,13 +161,16 @@ uint16_t FindPatternNoCase(std::string_view text, const SkipTable& table);
 // ---------------------------------------------------------------------------------------------
 
 // Opens and closes the file for reading and writing; a file that cannot be opened (read-only
-// included) counts as missing. Never ends the program.
-bool FileExists(std::string_view name);
+// included) counts as missing. Never ends the program. A file about to be created is tested
+// for with NoShortForm, so a longer name sharing its 8.3 form does not count.
+bool FileExists(std::string_view name, NameForms forms = NameForms::All);
+// The same test for a host file already resolved.
+bool FileExistsAtHostPath(const std::string& hostPath);
 // Tries the name itself, then the program's own directory, then every PATH directory;
 // `found` gets the name under which it exists.
 bool FindOnPath(std::string_view name, std::string& found);
-// The size of an open file, or -1.
-long OpenFileSize(HostFile& f);
+// The size of an open file (64-bit: files of 2 GiB and more too), or -1.
+int64_t OpenFileSize(HostFile& f);
 
 // The pick list: the entries matching `name` (a mask, or a directory) in one column at
 // (col, firstRow..lastRow), six colours (window, frame, header, selected, marks, details).

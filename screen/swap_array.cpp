@@ -35,7 +35,7 @@ struct SwapArrayData {
     uint32_t elementsPerPage = 0;
     size_t pageBytes = 0;
     std::string swapName;
-    HostFile file;
+    SwapFile swap;
     std::vector<int32_t> frameOfPage;   // -1: not in memory
     std::vector<bool> onDisk;           // written to the swap file at least once
     std::vector<Frame> frames;          // grows up to frameLimit
@@ -51,7 +51,7 @@ bool WritePage(SwapArrayData& a, const Frame& f) {
     const off_t at = static_cast<off_t>(f.page) * static_cast<off_t>(a.pageBytes);
     size_t done = 0;
     while (done < a.pageBytes) {
-        ssize_t n = ::pwrite(a.file.fd, f.bytes.get() + done, a.pageBytes - done, at + static_cast<off_t>(done));
+        ssize_t n = ::pwrite(a.swap.file.fd, f.bytes.get() + done, a.pageBytes - done, at + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             arrayError = n < 0 && errno != ENOSPC ? DosErrorFromErrno(errno) : ErrDiskWrite;
@@ -66,7 +66,7 @@ bool ReadPage(SwapArrayData& a, int32_t page, uint8_t* into) {
     const off_t at = static_cast<off_t>(page) * static_cast<off_t>(a.pageBytes);
     size_t done = 0;
     while (done < a.pageBytes) {
-        ssize_t n = ::pread(a.file.fd, into + done, a.pageBytes - done, at + static_cast<off_t>(done));
+        ssize_t n = ::pread(a.swap.file.fd, into + done, a.pageBytes - done, at + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             arrayError = DosErrorFromErrno(errno);
@@ -164,14 +164,10 @@ uint8_t* ElementAt(SwapArray a, uint32_t row, uint32_t col, bool forWriting) {
     return a->frames[frame].bytes.get() + (index % a->elementsPerPage) * a->elementSize;
 }
 
-// Creates the swap file (replacing one of that name) and opens it for paging.
+// Makes the swap file: under its name, or without one where the name is not ours to use.
 bool OpenSwapFile(SwapArrayData& a) {
     int err = 0;
-    OpenHostFile(a.file, a.swapName, OpenMode::Create, &err);
-    if (err == 0) {
-        CloseHostFile(a.file);   // created write-only; paging reads it back too
-        OpenHostFile(a.file, a.swapName, OpenMode::ReadWrite, &err);
-    }
+    CreateSwapFile(a.swap, a.swapName, &err);
     arrayError = err;
     return err == 0;
 }
@@ -235,12 +231,7 @@ void DisposeSwapArray(SwapArray& a, bool eraseFile) {
         arrayError = ErrInvalidRelease;
         return;
     }
-    CloseHostFile(a->file);   // nothing to do when the exit steps closed it already
-    if (eraseFile) {
-        int err = 0;
-        EraseFile(a->swapName, &err);
-        if (err) arrayError = err;
-    }
+    if (const int err = CloseSwapFile(a->swap, eraseFile)) arrayError = err;
     delete a;
     a = nullptr;
 }

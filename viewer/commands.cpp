@@ -86,8 +86,9 @@ void RunKey(uint16_t code) {
 
 }  // namespace
 
-void ViewFile(std::string_view name) {
+void ViewFile(std::string_view name, std::string_view hostPath) {
     ViewerState.fileName = Cut(name, 64);
+    ViewerState.hostPath = hostPath;
     SetUpViewer();
     RunCommands();
     CloseViewer();
@@ -131,7 +132,7 @@ void SetUpViewer() {
 
     CreateSwapArray(v.store, MaxLines, 1, LineElementSize, SwapFileName(), SwapBudget());
     if (TakeArrayError() != 0) FatalError(NoMemoryText());
-    LoadFile(v.pickName);
+    LoadFile(v.pickName, v.hostPath);
 }
 
 void RunCommands() {

@@ -64,7 +64,8 @@ void DrawStatusLine() {
     const std::string lines = LinesFieldText() + NumToStr(v.topLine) + " - " + NumToStr(bottom);
     HideMouse();
     WriteAt(v.shortName, v.statusRow, 3, v.headerAttr);
-    WriteAt(PadRight(lines, 20), v.statusRow, 17, v.headerAttr);
+    // 21: "Редове: 64000 - 64000", the longest, leaves no digit of a longer field behind.
+    WriteAt(PadRight(lines, 21), v.statusRow, 17, v.headerAttr);
     WriteAt(ColumnFieldText() + PadRight(NumToStr(v.firstColumn), 3), v.statusRow, 39, v.headerAttr);
     WriteAt(TotalFieldText() + v.totalText, v.statusRow, 49, v.headerAttr);
     WriteAt(BytesFieldText() + v.bytesText, v.statusRow, 63, v.headerAttr);

@@ -12,14 +12,19 @@ constexpr uint8_t MissingFileAttr = 0x9F;   // blinking bright white on blue
 
 // Asks for a name on the status row until one is typed that exists somewhere searched;
 // false when the user gives up with Esc. `name` is the default and gets what was found.
-bool AskExistingName(std::string& name) {
+// `host` is the host file the default stands for ("" when none) and comes back as the host
+// file to load ("": look the name up): the default's shortened name may not find that file.
+bool AskExistingName(std::string& name, std::string& host) {
+    const std::string byDefault = name;
     for (;;) {
         bool escaped = false;
         PromptText(FilePromptText(), escaped, name);
         if (escaped) return false;
+        if (!host.empty() && name == byDefault && FileExistsAtHostPath(host)) return true;
         std::string found;
         if (FindOnPath(name, found)) {
             name = found;
+            host.clear();
             return true;
         }
         ShowNotice(FileNotFoundText());
@@ -32,7 +37,10 @@ bool ChooseFile(std::string& name) {
     const ViewerStateData& v = ViewerState;
     const PickColours colours{v.textAttr, v.frameAttr, v.headerAttr, v.headerAttr, v.frameAttr, v.headerAttr};
     const bool chosen = PickFile(name, AllFileAttributes, 20, 5, 23, colours, true, true);
-    if (name.empty()) ExitProgram(0);   // the viewer's screen stays; no tear-down
+    if (name.empty()) {   // the viewer's screen stays; no tear-down, the swap file is left
+        KeepSwapFilesAtExit();
+        ExitProgram(0);
+    }
     return chosen;
 }
 
@@ -60,12 +68,16 @@ void OpenFromList() {
 
 void OpenByName() {
     std::string name = Cut(ViewerState.fileName, 64);
-    if (AskExistingName(name)) LoadFile(name);
+    std::string host = ViewerState.hostPath;
+    if (AskExistingName(name, host)) LoadFile(name, host);
 }
 
 void ChooseStartFile() {
     ViewerStateData& v = ViewerState;
     v.pickName = v.fileName.empty() ? AllFilesMask() : v.fileName;
+    // A host file handed in is the file meant, if it is still there; it needs no search.
+    if (!v.hostPath.empty() && FileExistsAtHostPath(v.hostPath)) return;
+    v.hostPath.clear();
     std::string found;
     const bool wasFound = FindOnPath(v.pickName, found);
     if (wasFound) {
@@ -79,7 +91,8 @@ void ChooseStartFile() {
     // The file picked is loaded; the name typed only has to exist, as a check that the user
     // means to go on. Esc there leaves the program with the screen as it was before.
     std::string typed = v.fileName;
-    if (!AskExistingName(typed)) {
+    std::string noHost;
+    if (!AskExistingName(typed, noHost)) {
         HideMouse();
         HideTopWindow();
         ExitProgram(0);

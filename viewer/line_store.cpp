@@ -36,7 +36,7 @@ void ReadLines(TextFile& text) {
 
 }  // namespace
 
-void LoadFile(std::string_view name) {
+void LoadFile(std::string_view name, std::string hostPath) {
     ViewerStateData& v = ViewerState;
     v.fileName = Cut(UpCaseText(ShortenPath(name)), 64);
     v.shortName = Cut(PadRight(FileNamePart(v.fileName), 13), 13);
@@ -44,15 +44,17 @@ void LoadFile(std::string_view name) {
     v.topLine = 1;
     v.lineCount = 0;
 
-    // Opened under the name as given; fileName is its shortened, upper-cased form for the
-    // status line.
+    // Opened under the name as given (or as the host file it stood for); fileName is its
+    // shortened, upper-cased form for the status line, which may not find it again.
     TextFile text;
     int err = 0;
-    OpenTextForReading(text, name, FileBufferSize, &err);
+    if (hostPath.empty()) OpenTextForReading(text, name, FileBufferSize, &err);
+    else OpenTextAtHostPath(text, name, hostPath, FileBufferSize, &err);
     if (err) FatalError(OpenFailedText());
-    v.fileSize = static_cast<int32_t>(OpenFileSize(text.file));
+    v.hostPath = text.file.hostPath;
+    v.fileSize = OpenFileSize(text.file);
     if (v.fileSize < 0) FatalError(ReadFailedText());
-    v.bytesText = Cut(NumToStr(v.fileSize), 10);
+    v.bytesText = ByteCountText(v.fileSize);
 
     ShowStatusMessage(ReadingText() + v.fileName + "...");
     ReadLines(text);
@@ -68,6 +70,19 @@ void LoadFile(std::string_view name) {
     if (err) FatalError(CloseFailedText());
     v.markers.fill(Marker{});
     v.statusSuppressed = false;
+}
+
+std::string ByteCountText(int64_t bytes) {
+    constexpr uint64_t MostShownAsIs = 999999, MostDigits = 99999;
+    const auto n = static_cast<uint64_t>(bytes);
+    if (n <= MostShownAsIs) return std::to_string(n);
+    uint64_t unit = 1024;
+    for (char letter : {'K', 'M', 'G', 'T'}) {
+        const uint64_t units = (n + unit - 1) / unit;
+        if (units <= MostDigits) return std::to_string(units) + letter;
+        unit *= 1024;
+    }
+    return std::to_string((n + unit - 1) / unit) + 'P';   // 2^63 - 1 bytes are 8192P
 }
 
 std::string ReadLine(uint16_t n) {

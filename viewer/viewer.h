@@ -24,6 +24,7 @@ struct ViewerStateData {
     std::string fileName;    // at most 64
     std::string shortName;   // exactly 13
     std::string pickName;    // at most 255
+    std::string hostPath;    // the host file loaded ("" before a load: the one to load first)
     uint16_t lineCount = 0;
     uint16_t topLine = 1;
     int16_t firstColumn = 1;
@@ -32,7 +33,7 @@ struct ViewerStateData {
     uint16_t textWidth = ScreenCols - 2;
     uint16_t statusRow = ScreenRows;
     uint8_t headerAttr = 0x1F, frameAttr = 0x1C, highlightAttr = 0x4F, textAttr = 0x3E;
-    int32_t fileSize = 0;
+    int64_t fileSize = 0;
     std::string totalText;   // at most 7
     std::string bytesText;   // at most 10
     bool statusSuppressed = false;
@@ -51,7 +52,9 @@ inline ViewerStateData ViewerState;
 
 // Shows the file until the user leaves. On return the screen is blank in light green on blue
 // with a block cursor. FatalError and the file choice's ways out end the program instead.
-void ViewFile(std::string_view name);
+// `hostPath`, when given, is the host file `name` stands for (a file this run created): that
+// very file is shown, whatever case twins or longer names lie beside it.
+void ViewFile(std::string_view name, std::string_view hostPath = {});
 // Back to the state before any ViewFile (tests run viewers one after another).
 void ResetViewer();
 
@@ -59,9 +62,13 @@ void ResetViewer();
 // What the viewer's parts share
 // ---------------------------------------------------------------------------------------------
 
-// Line store and loading.
-void LoadFile(std::string_view name);
+// Line store and loading. With `hostPath` that host file is opened and `name` only names it;
+// either way hostPath then holds the host file loaded.
+void LoadFile(std::string_view name, std::string hostPath = {});
 std::string ReadLine(uint16_t n);   // 1 <= n; a store failure is fatal
+// A byte count for the status line, at most six characters: as it is up to 999999, else in
+// the first of K, M, G, T, P (powers of 1024) that leaves at most five digits, rounded up.
+std::string ByteCountText(int64_t bytes);
 
 // Drawing.
 void DrawTextRow(int r);

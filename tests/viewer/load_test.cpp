@@ -38,7 +38,7 @@ TEST_F(ViewerTest, LoadFollowsTheTextFileRules) {
         ScriptedConsole console("<Esc>");
         ViewFile("R.TXT");
         EXPECT_EQ(ViewerState.lineCount, c.lines.size());
-        EXPECT_EQ(ViewerState.fileSize, static_cast<int32_t>(c.bytes.size()));
+        EXPECT_EQ(ViewerState.fileSize, static_cast<int64_t>(c.bytes.size()));
         const ScreenCells& seen = console.ScreenAtLastRequest();
         for (size_t i = 0; i < c.lines.size(); ++i)
             EXPECT_EQ(TextRow(seen, static_cast<int>(i) + 1), Visible(c.lines[i], 1)) << "line " << i + 1;
