@@ -4,6 +4,7 @@
 #include "screen/screen.h"
 #include "tests/support/register_fixture.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -144,6 +145,30 @@ TEST_F(ListCheckTest, ATableThatGoesMissingBetweenPersonsEndsTheRunKeepingWhatWa
     EXPECT_EQ(ReadFileBytes("tavrilon.txt"), hits + hits);
     EXPECT_EQ(Protocol(), "7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n");
     EXPECT_FALSE(HostFileExists("BROWSER.SWP"));
+}
+
+TEST_F(ListCheckTest, LongerNamesBesideTheProtocolTheListingAndTheReportStayUntouched) {
+    const std::string kept = "kept as it was\r\n";
+    WriteFileBytes(world.Path("home/REG/MAIN/prot_soc_2023.txt"), kept);
+    WriteFileBytes(world.Path("work/CONFIG."), kept);
+    WriteFileBytes(world.Path("work/tavrilon_2023.txt"), kept);
+    WriteList("7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n");
+    ScriptedConsole console("<Enter><Enter><Esc>");
+    EXPECT_EQ(Run().exitCode, 0);
+    EXPECT_EQ(Protocol(), "7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n");
+    EXPECT_EQ(ReadFileBytes("CONFIG"), "C:\\REG\\AREAS\\P00001_B\r\nC:\\REG\\AREAS\\P00002_B\r\n");
+    EXPECT_NE(ReadFileBytes("tavrilon.txt"), "");
+    for (const char* other : {"home/REG/MAIN/prot_soc_2023.txt", "work/CONFIG.", "work/tavrilon_2023.txt"})
+        EXPECT_EQ(ReadFileBytes(world.Path(other)), kept) << other;
+}
+
+TEST_F(ListCheckTest, AProtocolInADirectoryReachedThroughIts83FormIsWrittenThere) {
+    std::filesystem::rename(world.Path("home/REG/MAIN"), world.Path("home/REG/mainfiles2023"));
+    WriteFileBytes(world.Path("home/tavrilon.cfg"), "C:\\REG\\MAINFILE\r\nC:\\REG\\NOTARY\r\nC:\\REG\\AREA\r\n");
+    WriteFileBytes(world.Path("home/REG/mainfiles2023/SOC.txt"), "7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n");
+    ScriptedConsole console("<Enter><Enter><Esc>");
+    EXPECT_EQ(Run().exitCode, 0);
+    EXPECT_EQ(ReadFileBytes(world.Path("home/REG/mainfiles2023/prot_soc.txt")), "7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n");
 }
 
 }  // namespace

@@ -104,6 +104,26 @@ TEST_F(StartUpTest, AReportThatCannotBeCreatedEndsBeforeAnyPrompt) {
     EXPECT_EQ(console.KeysLeft(), 3u);
 }
 
+TEST_F(StartUpTest, LongerNamesBesideTheFixedOnesAreNeitherReadNorReplaced) {
+    for (const char* oldConfig : {"tavrilon_old.cfg", "tavrilon.cfg~"}) {
+        SCOPED_TRACE(oldConfig);
+        ResetRunState();
+        WriteFileBytes(world.Path("work/tavrilon_2023.txt"), "last year's report\r\n");
+        WriteFileBytes(world.Path("work/tavrilon.txt~"), "an editor's backup\r\n");
+        WriteFileBytes(world.Path("home/") + oldConfig, "C:\\OLD\r\nC:\\OLD\r\nC:\\OLD\r\n");
+        ScriptedConsole console("<Enter><Enter><Enter>");
+        EXPECT_EQ(RunStartUp().exitCode, -100);
+        EXPECT_EQ(PathConfig.mainDir, "C:\\BRASK2") << "the configuration was asked for";
+        EXPECT_EQ(ReadFileBytes(ConfigPath()), "C:\\BRASK2\r\nC:\\BRASK2\r\nC:\\VRADO\r\n");
+        EXPECT_EQ(ReadFileBytes(world.Path("home/") + oldConfig), "C:\\OLD\r\nC:\\OLD\r\nC:\\OLD\r\n");
+        EXPECT_EQ(ReadFileBytes(world.Path("work/tavrilon.txt")), "");
+        EXPECT_EQ(ReadFileBytes(world.Path("work/tavrilon_2023.txt")), "last year's report\r\n");
+        EXPECT_EQ(ReadFileBytes(world.Path("work/tavrilon.txt~")), "an editor's backup\r\n");
+        std::remove(ConfigPath().c_str());
+        std::remove((world.Path("home/") + oldConfig).c_str());
+    }
+}
+
 TEST_F(StartUpTest, TitleFrameOccupiesRowsTenToFifteen) {
     ScriptedConsole console;
     DrawTitleFrame();

@@ -239,3 +239,26 @@ TEST_F(ViewerTest, MouseButtonsAnswerThePromptsWhenAMouseIsPresent) {
     EXPECT_EQ(ViewerState.topLine, 25);
     EXPECT_EQ(MikToUtf8(ViewerState.fileName), "A.TXT");
 }
+
+TEST_F(ViewerTest, TheLineFieldOfFiveDigitNumbersLeavesNoDigitBehind) {
+    WriteWork("R.TXT", NumberedLines(10100, 20));
+    ScriptedConsole console("<CtrlQ>l10000<Enter><CtrlQ>R<Esc>");
+    ViewFile("R.TXT");
+    const auto& shots = console.Shots();
+    ASSERT_GE(shots.size(), 2u);
+    const ScreenCells& deep = shots[shots.size() - 3].cells;   // before Ctrl-Q R and its second key
+    EXPECT_EQ(ScreenText(deep, 25, 17, 38), "Редове: 10000 - 10022 ");
+    EXPECT_EQ(ScreenText(deep, 25, 39, 44), "Кол: 1");
+    const ScreenCells& back = console.ScreenAtLastRequest();
+    EXPECT_EQ(ScreenText(back, 25, 17, 38), "Редове: 1 - 23        ");
+    EXPECT_EQ(ScreenText(back, 25, 39, 44), "Кол: 1");
+}
+
+TEST(ViewerByteCount, LargeCountsFitBeforeTheMark) {
+    std::vector<ShownByteCount> counts = {{0, "0"}, {999999, "999999"}, {INT64_MAX, "8192P"}};
+    counts.insert(counts.end(), std::begin(LargeByteCounts), std::end(LargeByteCounts));
+    for (const auto& c : counts) {
+        EXPECT_EQ(ByteCountText(c.bytes), c.shown) << c.bytes;
+        EXPECT_LE(ByteCountText(c.bytes).size(), 6u) << "columns 72..77, before the mark at 78";
+    }
+}

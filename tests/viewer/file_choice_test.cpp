@@ -212,3 +212,51 @@ TEST_F(ViewerTest, OpenByNameOfTheFileShownReloadsIt) {
     EXPECT_FALSE(ViewerState.markers[3].isSet);
     EXPECT_EQ(TextRow(console.ScreenAtLastRequest(), 1), Visible(NumberedLine(1), 1));
 }
+
+// A file opened by a name longer than 8.3 is shown under its upper-cased 8.3 form, which is
+// also Ctrl-K D's default; Enter on that default reloads the file shown, not whichever file
+// sorts first under the form.
+TEST_F(ViewerTest, OpenByNameDefaultAfterALongNameReloadsTheFileShown) {
+    WriteWork("A.TXT", NumberedLines(50));
+    WriteWork("report-2024-01.txt", "january\r\n" + NumberedLines(50));
+    WriteWork("report-2024-02.txt", "february\r\n" + NumberedLines(50));
+    const struct {
+        const char* name;
+        std::string opening;
+    } ways[] = {
+        {"typed at Ctrl-K D", "<CtrlK>Dreport-2024-02.txt<Enter>"},
+        {"picked from the list", "<F3><End><Enter>"},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.name);
+        FreshStart();
+        ScriptedConsole console(w.opening + "<PgDn><CtrlK>D<Enter><Esc>");
+        ViewFile("A.TXT");
+        EXPECT_EQ(MikToUtf8(ViewerState.fileName), "REPORT-2.TXT");
+        EXPECT_TRUE(SomeShotShowsStatus(console, "Файл: REPORT-2.TXT"));
+        EXPECT_FALSE(SomeShotShowsStatus(console, "Файла не е намерен"));
+        EXPECT_EQ(ViewerState.topLine, 1) << "reloaded";
+        EXPECT_EQ(TextRow(console.ScreenAtLastRequest(), 1), Visible("february", 1));
+    }
+}
+
+TEST_F(ViewerTest, OpenByNameDefaultAfterAPathFolderWithALongName) {
+    WriteFileBytes(world.Path("reports-of-2024/ONPATH.TXT"), "from the path\r\n" + NumberedLines(50));
+    PathVariable path(world.Path("reports-of-2024"));
+    ScriptedConsole console("<PgDn><CtrlK>D<Enter><Esc>");
+    ViewFile("ONPATH.TXT");
+    EXPECT_FALSE(SomeShotShowsStatus(console, "Файла не е намерен"));
+    EXPECT_EQ(ViewerState.topLine, 1) << "reloaded";
+    EXPECT_EQ(TextRow(console.ScreenAtLastRequest(), 1), Visible("from the path", 1));
+}
+
+TEST_F(ViewerTest, OpenByNameDefaultOfAFileGoneMeanwhileIsNotFound) {
+    WriteWork("report-2024-02.txt", "february\r\n");
+    ScriptedConsole console("<CtrlK>D<Enter><Esc><Esc><Esc>");   // the notice, the prompt, the viewer
+    ViewerState.fileName = M("report-2024-02.txt");
+    SetUpViewer();
+    std::filesystem::remove(world.Work() + "/report-2024-02.txt");
+    RunCommands();
+    EXPECT_TRUE(SomeShotShowsStatus(console, "Файла не е намерен"));
+    CloseViewer();
+}

@@ -264,3 +264,22 @@ TEST_F(ViewerTest, FatalErrorsEndWithTheirMessageAndExitCode1) {
         EXPECT_EQ(Cursor.shape, CursorShape::Block);
     }
 }
+
+// Sparse files: their size costs no disk. A few lines and a Ctrl-Z come first, so only those
+// are read.
+TEST_F(ViewerTest, LargeFilesLoadTheirLinesAndShowTheirSize) {
+    for (const auto& f : LargeByteCounts) {
+        SCOPED_TRACE(f.bytes);
+        FreshStart();
+        WriteWork("BIG.TXT", "first line\r\nsecond line\r\n\x1A");
+        ASSERT_EQ(truncate((world.Work() + "/BIG.TXT").c_str(), f.bytes), 0);
+        ScriptedConsole console("<Esc>");
+        const ProgramEnded ended = RunInProcess([] { ViewFile("BIG.TXT"); });
+        EXPECT_EQ(ended.exitCode, -100) << "the viewer returned";
+        EXPECT_EQ(ViewerState.fileSize, f.bytes);
+        EXPECT_EQ(ViewerState.lineCount, 2);
+        const ScreenCells& seen = console.ScreenAtLastRequest();
+        EXPECT_EQ(TextRow(seen, 2), Visible("second line", 1));
+        EXPECT_EQ(ScreenText(seen, 25, 63, 79), "Байтове: " + PadRight(f.shown, 6) + "QZ");
+    }
+}

@@ -59,6 +59,18 @@ inline bool SomeShotShowsStatus(const ScriptedConsole& console, const std::strin
     return false;
 }
 
+// Byte counts of seven digits and more, and how the status line shows them; every one can be
+// the size of a (sparse) file.
+struct ShownByteCount {
+    int64_t bytes;
+    const char* shown;
+};
+inline constexpr ShownByteCount LargeByteCounts[] = {
+    {1000000, "977K"},         {17256440, "16852K"}, {102398976, "99999K"},
+    {102398977, "98M"},        {200000000, "191M"},  {3LL << 30, "3072M"},
+    {(4LL << 30) + 10, "4097M"},
+};
+
 class ViewerTest : public testing::Test {
 protected:
     void SetUp() override { FreshStart(); }
