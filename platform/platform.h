@@ -113,7 +113,7 @@ struct ProgramEnded {
     std::string message;
 };
 
-// SIGTERM and SIGHUP end the program through the exit steps with 128 + the signal number.
+// SIGTERM, SIGHUP and SIGINT end the program through the exit steps with 128 + the signal number.
 // Installed by the terminal console; the flag is polled at every wait and while working.
 void InstallSignalHandlers();
 void CheckPendingSignal();

@@ -65,6 +65,7 @@ void InstallSignalHandlers() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);   // the terminal library's own would skip the exit steps
 }
 
 void CheckPendingSignal() {

@@ -342,6 +342,12 @@ void PtySession::Signal(int sig) {
     if (pid > 0 && !waitStatus) kill(pid, sig);
 }
 
+void PtySession::CloseTerminal() {
+    if (master >= 0) close(master);
+    master = -1;
+    outputClosed = true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The screen
 // ---------------------------------------------------------------------------------------------

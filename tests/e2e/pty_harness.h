@@ -120,6 +120,9 @@ public:
     // The window changes size as a user would drag it: the program gets SIGWINCH.
     void Resize(int rows, int cols);
     void Signal(int sig);
+    // The user closes the terminal window: the pty's master side goes (the program gets SIGHUP
+    // and its reads fail). The screen and Modes() are not to be asked for afterwards.
+    void CloseTerminal();
     // Reads output until the program ends; a program still running at the timeout is left
     // running (timedOut set).
     ExitStatus WaitForExit(int timeoutMs = DefaultTimeoutMs);

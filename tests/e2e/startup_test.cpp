@@ -81,4 +81,35 @@ TEST(StartUpE2E, SigtermWhileWaitingRestoresTheTerminal) {
     EXPECT_FALSE(session.AltScreen());
 }
 
+TEST(StartUpE2E, LongerNamesBesideTheFixedOnesAreNeitherReadNorReplaced) {
+    TempWorld world;
+    const std::string kept = "the user's own file\r\n";
+    const std::string others[] = {"work/tavrilon_2023.txt", "work/tavrilon.txt~", "home/tavrilon_old.cfg",
+                                  "home/BRASK2/prot_soc_2023.txt"};
+    for (const std::string& other : others) WriteFileBytes(world.Path(other), kept);
+    WriteFileBytes(world.Path("home/BRASK2/SOC.txt"), "");
+    PtyOptions options = ListCheck();
+    options.home = world.Home();
+    options.workDir = world.Work();
+    PtySession session(options);
+    // tavrilon_old.cfg is no configuration: the first-run prompts come.
+    ASSERT_TRUE(session.WaitForTextAt(13, 10, "  Въведете разположението на BRASK3 ")) << session.Dump();
+    session.TypeKeys("<Enter>");
+    ASSERT_TRUE(session.WaitForTextAt(14, 10, "  Въведете разположението на BRASKN C:\\BRASK2")) << session.Dump();
+    session.TypeKeys("<Enter>");
+    ASSERT_TRUE(session.WaitForTextAt(15, 10, "  Въведете разположението на VRADO  C:\\VRADO")) << session.Dump();
+    session.TypeKeys("<Enter>");
+    ASSERT_TRUE(session.WaitForTextAt(16, 10, "  Въведете файла от Социални грижи ")) << session.Dump();
+    session.TypeKeys("<Enter>");
+    ASSERT_TRUE(session.WaitForTextAt(17, 10, "  Въведете файла с протокол ")) << session.Dump();
+    session.TypeKeys("<Enter>");
+    ASSERT_TRUE(session.WaitForText("РАЗГЛЕЖДАНЕ НА ДАННИ ЗА ПЕЧАТ")) << session.Dump();
+    session.TypeKeys("<Esc>");
+    ExpectEndedAndRestored(session, 0);
+    for (const std::string& other : others) EXPECT_EQ(ReadFileBytes(world.Path(other)), kept) << other;
+    EXPECT_EQ(ReadFileBytes(world.Path("work/tavrilon.txt")), "");
+    EXPECT_EQ(ReadFileBytes(world.Path("home/tavrilon.cfg")), "C:\\BRASK2\r\nC:\\BRASK2\r\nC:\\VRADO\r\n");
+    EXPECT_EQ(ReadFileBytes(world.Path("home/BRASK2/prot_soc.txt")), "");
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <stdexcept>
 #include <termios.h>
@@ -69,6 +70,103 @@ TEST(ViewerTerminal, ScrollHelpAndLeave) {
     session.TypeKeys("<Esc>");
     ExpectEndedAndRestored(session, 0);
     EXPECT_FALSE(std::filesystem::exists(work.path + "/BROWSER.SWP"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The swap file: two viewers in one folder, and every way out
+// ---------------------------------------------------------------------------------------------
+
+// Line n of viewer `tag`'s file.
+std::string TaggedLine(char tag, int n) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%c %05d lines of viewer %c", tag, n, tag);
+    return text;
+}
+
+// 40000 lines: a store of 10 MB, more than the 8 MiB the viewer keeps in memory.
+constexpr int TaggedLines = 40000;
+
+void WriteTaggedFile(const std::string& hostPath, char tag) {
+    std::string bytes;
+    for (int n = 1; n <= TaggedLines; ++n) bytes += TaggedLine(tag, n) + "\r\n";
+    WriteFileBytes(hostPath, bytes);
+}
+
+PtyOptions ViewerIn(const TempWorld& world, const std::string& file) {
+    PtyOptions options;
+    options.program = ProgramPath("viewfile");
+    options.args = {file};
+    options.home = world.Home();
+    options.workDir = world.Work();
+    return options;
+}
+
+// The window shows lines top..top + 22 of viewer `tag`'s file.
+void ExpectLines(PtySession& session, char tag, int top) {
+    EXPECT_TRUE(session.WaitForTextAt(2, 2, TaggedLine(tag, top))) << session.Dump();
+    EXPECT_TRUE(session.WaitForTextAt(24, 2, TaggedLine(tag, top + 22))) << session.Dump();
+}
+
+// End, start and the middle, each drawn from the store.
+void ScrollEndToEnd(PtySession& session, char tag) {
+    session.TypeKeys("<End>");
+    ExpectLines(session, tag, TaggedLines - 22);
+    session.TypeKeys("<Home>");
+    ExpectLines(session, tag, 1);
+    session.TypeKeys("<CtrlQ>l20000<Enter>");
+    ExpectLines(session, tag, 20000);
+}
+
+TEST(ViewerTerminal, TwoViewersInOneFolderShowTheirOwnLines) {
+    TempWorld world;
+    WriteTaggedFile(world.Work() + "/A.TXT", 'A');
+    WriteTaggedFile(world.Work() + "/B.TXT", 'B');
+    PtySession a(ViewerIn(world, "A.TXT"));
+    ASSERT_TRUE(a.WaitForTextAt(25, 49, "Всичко: 40000", 30000)) << a.Dump();
+    {
+        PtySession b(ViewerIn(world, "B.TXT"));
+        ASSERT_TRUE(b.WaitForTextAt(25, 49, "Всичко: 40000", 30000)) << b.Dump();
+        ScrollEndToEnd(a, 'A');
+        ScrollEndToEnd(b, 'B');
+        ScrollEndToEnd(a, 'A');
+        b.TypeKeys("<Esc>");
+        ExpectEndedAndRestored(b, 0);
+    }
+    ScrollEndToEnd(a, 'A');   // after the other left
+    a.TypeKeys("<Esc>");
+    ExpectEndedAndRestored(a, 0);
+    EXPECT_FALSE(std::filesystem::exists(world.Work() + "/BROWSER.SWP"));
+}
+
+TEST(ViewerTerminal, EveryWayOutButThePickListErasesTheSwapFile) {
+    const struct {
+        const char* name;
+        int signal;         // 0: the terminal is closed
+        const char* keys;   // typed instead, when not empty
+        int code;
+        bool swapFileLeft;
+    } ways[] = {
+        {"SIGTERM", SIGTERM, "", 128 + SIGTERM, false},
+        {"SIGHUP", SIGHUP, "", 128 + SIGHUP, false},
+        {"SIGINT", SIGINT, "", 128 + SIGINT, false},
+        {"a closed terminal", 0, "", 128 + SIGHUP, false},
+        {"Esc in the pick list", 0, "<F3><Esc>", 0, true},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.name);
+        TempWorld world;
+        WriteFileBytes(world.Work() + "/R.TXT", "one line\r\n");
+        PtySession session(ViewerIn(world, "R.TXT"));
+        ASSERT_TRUE(session.WaitForTextAt(25, 3, "R.TXT")) << session.Dump();
+        ASSERT_TRUE(std::filesystem::exists(world.Work() + "/BROWSER.SWP"));
+        if (*w.keys) session.TypeKeys(w.keys);
+        else if (w.signal) session.Signal(w.signal);
+        else session.CloseTerminal();
+        const ExitStatus status = session.WaitForExit();
+        ASSERT_TRUE(status.exited) << status.Describe();
+        EXPECT_EQ(status.code, w.code);
+        EXPECT_EQ(std::filesystem::exists(world.Work() + "/BROWSER.SWP"), w.swapFileLeft);
+    }
 }
 
 }  // namespace
