@@ -15,6 +15,15 @@ PtyOptions ListCheck() {
     return options;
 }
 
+// Enter at the first directory prompt takes what it holds; the other two keep their defaults.
+void AcceptTheDirectories(PtySession& session) {
+    session.TypeKeys("<Enter>");
+    ASSERT_TRUE(session.WaitForTextAt(14, 10, "  Въведете разположението на BRASKN C:\\BRASK2")) << session.Dump();
+    session.TypeKeys("<Enter>");
+    ASSERT_TRUE(session.WaitForTextAt(15, 10, "  Въведете разположението на VRADO  C:\\VRADO")) << session.Dump();
+    session.TypeKeys("<Enter>");
+}
+
 TEST(StartUpE2E, FirstRunAsksTheDirectoriesAndWritesTheConfiguration) {
     PtySession session(ListCheck());
     ASSERT_TRUE(session.WaitForTextAt(13, 10, "  Въведете разположението на BRASK3 ")) << session.Dump();
@@ -28,11 +37,7 @@ TEST(StartUpE2E, FirstRunAsksTheDirectoriesAndWritesTheConfiguration) {
 
     session.Type("D:\\Данни");
     ASSERT_TRUE(session.WaitForTextAt(13, 46, "D:\\Данни ")) << session.Dump();
-    session.TypeKeys("<Enter>");
-    ASSERT_TRUE(session.WaitForTextAt(14, 10, "  Въведете разположението на BRASKN C:\\BRASK2")) << session.Dump();
-    session.TypeKeys("<Enter>");
-    ASSERT_TRUE(session.WaitForTextAt(15, 10, "  Въведете разположението на VRADO  C:\\VRADO")) << session.Dump();
-    session.TypeKeys("<Enter>");
+    ASSERT_NO_FATAL_FAILURE(AcceptTheDirectories(session));
     // The configuration is written before listcheck asks for its list.
     ASSERT_TRUE(session.WaitForTextAt(16, 10, "  Въведете файла от Социални грижи ")) << session.Dump();
     EXPECT_EQ(ReadFileBytes(session.Home() + "/tavrilon.cfg"),
@@ -94,11 +99,7 @@ TEST(StartUpE2E, LongerNamesBesideTheFixedOnesAreNeitherReadNorReplaced) {
     PtySession session(options);
     // tavrilon_old.cfg is no configuration: the first-run prompts come.
     ASSERT_TRUE(session.WaitForTextAt(13, 10, "  Въведете разположението на BRASK3 ")) << session.Dump();
-    session.TypeKeys("<Enter>");
-    ASSERT_TRUE(session.WaitForTextAt(14, 10, "  Въведете разположението на BRASKN C:\\BRASK2")) << session.Dump();
-    session.TypeKeys("<Enter>");
-    ASSERT_TRUE(session.WaitForTextAt(15, 10, "  Въведете разположението на VRADO  C:\\VRADO")) << session.Dump();
-    session.TypeKeys("<Enter>");
+    ASSERT_NO_FATAL_FAILURE(AcceptTheDirectories(session));
     ASSERT_TRUE(session.WaitForTextAt(16, 10, "  Въведете файла от Социални грижи ")) << session.Dump();
     session.TypeKeys("<Enter>");
     ASSERT_TRUE(session.WaitForTextAt(17, 10, "  Въведете файла с протокол ")) << session.Dump();
