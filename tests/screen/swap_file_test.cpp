@@ -153,6 +153,17 @@ TEST_F(SwapFileTest, WhatIsNotTheUsersOwnFileIsLeftAloneAndTheArrayHasNoName) {
     }
 }
 
+TEST_F(SwapFileTest, ALongerNameSharingThe83FormIsNotTheSwapFile) {
+    const std::string backup = world.Work() + "/BROWSER.SWP~";
+    WriteFileBytes(backup, Planted);
+    Create(a);
+    EXPECT_TRUE(HostFileExists(SwapPath()));
+    Fill(a, 'A');
+    DisposeSwapArray(a, true);
+    EXPECT_FALSE(HostFileExists(SwapPath()));
+    EXPECT_EQ(ReadFileBytes(backup), Planted);
+}
+
 TEST_F(SwapFileTest, ADirectoryUnderTheNameIsAnError) {
     MakeDirs(SwapPath());
     CreateSwapArray(a, Elements, 1, 256, "BROWSER.SWP", SwapBudget());
