@@ -1,6 +1,7 @@
 // The land-area register: AreaList rebuilt from PNU_0001 for every key, and the "CONFIG"
 // listing of the owner-table paths.
 #include "check/check.h"
+#include "check/run_state.h"
 #include "dbf/dbf.h"
 #include "screen/screen.h"
 
@@ -11,8 +12,6 @@ constexpr size_t CodeWidth = 5;
 constexpr size_t DriveWidth = 2;
 constexpr size_t DirectoryWidth = 40;
 constexpr size_t ListingBuffer = 8192;   // up to 100 lines in one write
-
-TextFile configListing;
 
 void FillEntry(AreaEntry& entry) {
     entry.areaName = Cut(FieldValues[2], NameWidth);
@@ -29,14 +28,14 @@ void FillEntry(AreaEntry& entry) {
 void LoadAreaList() {
     OpenTable(PathConfig.areaDir + "\\PNU_0001");
     AreaList.areaCount = 0;
-    for (int32_t n = 1; n <= DbfTable.recordCount; ++n) {
-        ReadRecord(n);
-        if (DbfTable.deletedFlag == '*') continue;
-        // Limit: AreaList holds 100 land areas. A register with more ends the run before any
-        // search, rather than leave the owners of the areas beyond it unsearched.
-        if (AreaList.areaCount == MaxAreas) RunError(ErrRangeCheck);
-        FillEntry(AreaList.entries[++AreaList.areaCount]);
-    }
+    ScanTable(
+        0, [](std::string_view, char deletion) { return deletion != '*'; },
+        [] {
+            // Limit: AreaList holds 100 land areas. A register with more ends the run before any
+            // search, rather than leave the owners of the areas beyond it unsearched.
+            if (AreaList.areaCount == MaxAreas) RunError(ErrRangeCheck);
+            FillEntry(AreaList.entries[++AreaList.areaCount]);
+        });
     CloseTable();
     CreateText(configListing, "CONFIG", ListingBuffer);
     for (int i = 1; i <= AreaList.areaCount; ++i) WriteTextLine(configListing, AreaList.entries[i].ownerTablePath);

@@ -7,7 +7,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 // ---------------------------------------------------------------------------------------------
 // Start-up and configuration
@@ -79,17 +81,18 @@ inline constexpr SearchProfile NameCheckProfile{35, 3, 2, 2, 0};
 // Hit lines written for the current key.
 inline uint16_t hitCount = 0;
 
+// What a driver shows around the status line of FDA_RE04: listcheck writes its progress lines
+// right after the table is opened, in the order row 11, the status line on row 12, rows 13
+// and 14. Empty functions are skipped.
+struct MainTableProgress {
+    std::function<void()> mainTableOpened;   // before the status line is written
+    std::function<void()> afterMainStatus;   // after it
+};
+
 // Looks `key` up in FDA_RE04, NDA_RE05 and every area's owner table; writes a hit line to
 // ReportFile for every match. The key comes back padded on the left to profile.keyWidth.
-void SearchPerson(std::string& key, const SearchProfile& profile);
+void SearchPerson(std::string& key, const SearchProfile& profile, const MainTableProgress& progress = {});
 bool KeyMatches(std::string_view key, std::string_view value, const SearchProfile& profile);
-
-// listcheck shows its progress lines right after FDA_RE04 is opened, in the order row 11, the
-// status line on row 12, rows 13 and 14: SearchPerson calls OnMainTableOpened before it writes
-// the status line of FDA_RE04 and AfterMainStatus after it. The driver sets both before the
-// search and clears them after; null hooks are skipped.
-inline void (*OnMainTableOpened)() = nullptr;
-inline void (*AfterMainStatus)() = nullptr;
 
 // ---------------------------------------------------------------------------------------------
 // The drivers

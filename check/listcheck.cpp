@@ -1,6 +1,7 @@
 // listcheck's driver: every person of the Social Care list is looked up by EGN, with a protocol
 // line per person and a pause so the outcome can be read.
 #include "check/check.h"
+#include "check/run_state.h"
 #include "check/texts.h"
 #include "screen/screen.h"
 
@@ -10,16 +11,6 @@ constexpr int MaxFileNameTyped = 30;
 constexpr size_t EgnColumns = 10;
 constexpr size_t NameColumns = 50;
 constexpr int PauseAfterPersonMs = 2000;
-
-struct ListCheckData {
-    TextFile socialCareList;
-    TextFile protocolFile;
-    std::string listEgn;    // columns 1-10 as read, blanks included
-    std::string listName;   // columns 11-60 as read
-    int32_t personCount = 0;
-    int32_t personNo = 0;
-};
-ListCheckData ListCheck;
 
 int32_t CountPersons(const std::string& listName) {
     int32_t count = 0;
@@ -49,11 +40,7 @@ void CheckOnePerson() {
     ListCheck.listName = line.size() > EgnColumns ? line.substr(EgnColumns) : "";
     std::string key = ListCheck.listEgn;
     LoadAreaList();
-    OnMainTableOpened = ShowPersonCounter;
-    AfterMainStatus = ShowPersonKeyAndName;
-    SearchPerson(key, ListCheckProfile);
-    OnMainTableOpened = nullptr;
-    AfterMainStatus = nullptr;
+    SearchPerson(key, ListCheckProfile, {ShowPersonCounter, ShowPersonKeyAndName});
     if (hitCount != 0) {
         WriteTextLine(ListCheck.protocolFile, ListCheck.listEgn + ListCheck.listName);
         WriteCentred40(texts::FoundNumber() + key, 23, 0xAF);
@@ -69,7 +56,6 @@ void CheckOnePerson() {
 
 void RunListCheck() {
     ResetRunState();
-    ListCheck = {};
     StartUp();
     std::string listName = PathConfig.mainDir + "\\SOC.txt";
     AskOrAbandon(texts::ListFilePrompt(), 16, 10, MaxFileNameTyped, listName);

@@ -1,13 +1,12 @@
 // The owner search: one key against every record of FDA_RE04, NDA_RE05 and every area's owner
 // table, a hit line in ReportFile for every match. Every table is read in full for every key;
-// the compared field is matched on the record's bytes as they lie in the reader's block, and
+// the compared field is matched on the record's bytes as the reader's scan hands them over, and
 // only a record that matches is split into field strings for its hit line.
 #include "check/check.h"
 #include "check/texts.h"
 #include "dbf/dbf.h"
 #include "screen/screen.h"
 
-#include <algorithm>
 #include <limits>
 
 namespace {
@@ -60,45 +59,22 @@ void WriteHitLine(const TableScan& scan) {
     if (hitCount < std::numeric_limits<uint16_t>::max()) ++hitCount;
 }
 
-void SearchTable(const TableScan& scan, bool mainTable, std::string& key, const SearchProfile& profile) {
+// `trimmedKey` is the search key padded and trimmed; `progress` is given for FDA_RE04 alone.
+void SearchTable(const TableScan& scan, const std::string& trimmedKey, int compareWidth,
+                 const MainTableProgress* progress) {
     OpenTable(scan.path);
-    if (mainTable && OnMainTableOpened) OnMainTableOpened();
+    if (progress && progress->mainTableOpened) progress->mainTableOpened();
     WriteCentred40(scan.status, StatusRow, StatusAttr);
-    if (mainTable && AfterMainStatus) AfterMainStatus();
+    if (progress && progress->afterMainStatus) progress->afterMainStatus();
     ActiveConsole().PresentIfDue();
-    key = PadLeft(key, static_cast<size_t>(profile.keyWidth));
-    const std::string trimmedKey = TrimBlanks(key);
-
-    // A field the table does not have keeps the value an earlier table left in FieldValues,
-    // and that value is compared for every record.
-    const bool fieldInRecord = scan.keyField <= DbfTable.fieldCount;
-    const std::string& earlierValue = FieldValues[scan.keyField];
-    const size_t offset = fieldInRecord ? static_cast<size_t>(DbfTable.fieldOffset[scan.keyField] - 1) : 0;
-    const size_t length = fieldInRecord ? DbfTable.fieldLength[scan.keyField] : earlierValue.size();
-    const auto* earlierBytes = reinterpret_cast<const uint8_t*>(earlierValue.data());
-    const auto recordLength = static_cast<size_t>(DbfTable.recordLength);
-
-    // A block at a time: the records that lie in the reader's block are looked at in place.
-    const int32_t recordCount = DbfTable.recordCount;
-    for (int32_t n = 1; n <= recordCount;) {
-        const uint8_t* record = FetchRecord(n);   // reads the next block when it must
-        // A record cut short by the end of the file is built in recordBuffer and looked at alone.
-        const int32_t run = std::max(1, std::min(RecordsInPlace(n, record), recordCount - n + 1));
-        for (int32_t i = 0; i < run; ++i, record += recordLength) {
-            if (!TrimmedKeyMatches(trimmedKey, fieldInRecord ? record + offset : earlierBytes, length,
-                                   profile.compareWidth)
-                || record[0] == '*')
-                continue;
-            FetchRecord(n + i);
-            SplitRecord();
-            WriteHitLine(scan);
-        }
-        // The last record looked at is the current one, so that FieldValues hold it once the
-        // table is closed, as after reading every record.
-        FetchRecord(n + run - 1);
-        n += run;
-        ActiveConsole().PresentIfDue();
-    }
+    ScanTable(
+        scan.keyField,
+        [&](std::string_view value, char deletion) {
+            return TrimmedKeyMatches(trimmedKey, reinterpret_cast<const uint8_t*>(value.data()), value.size(),
+                                     compareWidth)
+                   && deletion != '*';
+        },
+        [&] { WriteHitLine(scan); });
     CloseTable();
 }
 
@@ -109,19 +85,24 @@ bool KeyMatches(std::string_view key, std::string_view value, const SearchProfil
                              profile.compareWidth);
 }
 
-void SearchPerson(std::string& key, const SearchProfile& profile) {
+void SearchPerson(std::string& key, const SearchProfile& profile, const MainTableProgress& progress) {
     hitCount = 0;
+    // Padding and trimming give the same key for every table: done once. The key shows padded
+    // only after the search, so padding it before the first table is opened changes nothing.
+    key = PadLeft(key, static_cast<size_t>(profile.keyWidth));
+    const std::string trimmedKey = TrimBlanks(key);
+    const int width = profile.compareWidth;
     SearchTable({PathConfig.mainDir + "\\FDA_RE04", texts::MainFilesStatus(), profile.mainKeyField, 3, 4,
                  texts::MainFileHit(), nullptr},
-                true, key, profile);
+                trimmedKey, width, &progress);
     SearchTable({PathConfig.notaryDir + "\\NDA_RE05", texts::NotaryFilesStatus(), profile.notaryKeyField, 2, 3,
                  texts::NotaryFileHit(), nullptr},
-                false, key, profile);
+                trimmedKey, width, nullptr);
     for (int i = 1; i <= AreaList.areaCount; ++i) {
         const AreaEntry& area = AreaList.entries[i];
         SearchTable({area.ownerTablePath, texts::AreaStatus() + area.areaName, profile.areaKeyField, 2, 1,
                      texts::AreaHit(), &area.areaName},
-                    false, key, profile);
+                    trimmedKey, width, nullptr);
     }
     WriteAt(std::string(StatusWidth, ' '), StatusRow, StatusColumn, StatusAttr);
     ActiveConsole().PresentIfDue();

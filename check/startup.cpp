@@ -2,6 +2,7 @@
 // register directories read from "c:\tavrilon.cfg" or asked for once and written there; and the
 // title frame and the end after Escape, which the drivers share.
 #include "check/check.h"
+#include "check/run_state.h"
 #include "check/texts.h"
 #include "dbf/dbf.h"
 #include "screen/screen.h"
@@ -95,9 +96,11 @@ void ResetRunState() {
     ResetScreen();
     ResetTableReader();
     ResetViewer();
+    // After ResetPlatform, which has closed every file these records hold.
     PathConfig = {};
-    AreaList.areaCount = 0;
+    ReportFile = {};
+    AreaList = {};
     hitCount = 0;
-    OnMainTableOpened = nullptr;
-    AfterMainStatus = nullptr;
+    configListing = {};
+    ListCheck = {};
 }

@@ -1,12 +1,13 @@
-// The table reader. A table is read ahead in blocks of whole records, and a record that lies
-// whole inside the block is handed out in place, so a scan costs one read() per block and no
-// copy of a record the caller only glances at. Every observable result is that of reading each
+// The table reader. A table is read ahead in blocks of whole records, and a scan looks at the
+// records that lie whole inside the block where they are, so it costs one read() per block and
+// no copy of a record it only glances at. Every observable result is that of reading each
 // record on its own: a record cut short by the end of the file keeps, in the positions it does
 // not reach, what the previous record left in recordBuffer.
 #include "dbf/dbf.h"
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -15,8 +16,25 @@ constexpr uint8_t DescriptorsEnd = 0x0D;
 constexpr size_t HeaderBytes = 32;
 constexpr size_t DescriptorBytes = 32;
 constexpr size_t MaxNameBytes = 10;
+// Record positions are 32-bit, as in the register's own format.
+constexpr int64_t LastPosition = std::numeric_limits<int32_t>::max();
 
 DbfTableData& t = DbfTable;
+
+// The read-ahead block of the open table and where the reader stands in it.
+struct BlockCursor {
+    // block holds file bytes [blockStart, blockEnd).
+    int64_t blockStart = 0;
+    int64_t blockEnd = 0;
+    int64_t filePosition = 0;   // where the next read() of the file starts
+    // The current record while it lies in the block; it reaches recordBuffer only when
+    // something needs it there (the block is read over, a record is built, the scan ends).
+    const uint8_t* recordInBlock = nullptr;
+    bool valuesPending = false;   // FieldValues not yet split from the current record
+    bool fieldsInRecord = true;   // every field ends within recordLength
+};
+BlockCursor cursor;
+alignas(64) std::array<uint8_t, MaxScanBlockBytes> block;
 
 int16_t Le16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
 int32_t Le32(const uint8_t* p) {
@@ -24,45 +42,49 @@ int32_t Le32(const uint8_t* p) {
                                 | (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
 }
 
-// A record handed out in place moves into recordBuffer before the block is read over or the
+int64_t RecordPosition(int32_t n) { return static_cast<int64_t>(n - 1) * t.recordLength + t.headerLength; }
+
+bool InBlock(const uint8_t* p) {
+    return !std::less<>{}(p, block.data()) && std::less<>{}(p, block.data() + block.size());
+}
+
+// A record looked at in place moves into recordBuffer before the block is read over or the
 // buffer is written: a later record cut short builds on it.
 void SettleRecordBuffer() {
-    if (!t.recordInBlock) return;
-    std::memcpy(t.recordBuffer.data() + 1, t.recordInBlock, static_cast<size_t>(t.recordLength));
-    t.recordInBlock = nullptr;
+    if (!cursor.recordInBlock) return;
+    std::memcpy(t.recordBuffer.data() + 1, cursor.recordInBlock, static_cast<size_t>(t.recordLength));
+    cursor.recordInBlock = nullptr;
 }
 
 bool BlockHolds(int64_t position, size_t n) {
-    return position >= t.blockStart && position + static_cast<int64_t>(n) <= t.blockEnd;
+    return position >= cursor.blockStart && position + static_cast<int64_t>(n) <= cursor.blockEnd;
 }
 
 // Blocks are read with read(), not mmap: the register's own system may rewrite a table while
 // we scan, and a mapped file that shrinks ends the process with SIGBUS. The kernel's copy into
-// the block is most of the cost of a scan, and the block size decides it. bench_search, one key
-// over the 1,000,000-record sample register, as a multiple of a plain read of the same files
-// (15-core AMD EPYC VM, 512 KiB L2): 32 KiB blocks 1.58 x, 64 KiB 1.43 x, 128 KiB 1.35 x,
-// 256 KiB 1.31 x, 1 MiB 1.32 x. Where a block outside L2 doubles the copy (1 MiB at 2.2 x
-// there), 128 KiB measured 1.18 x: 128 KiB stays inside L2 on both, so that is the size.
+// the block is most of the cost of a scan; its size is chosen by bench_search's sweep.
 void ReadBlock(int64_t position, size_t size) {
     SettleRecordBuffer();
-    if (position != t.filePosition) SeekHostFile(t.file, position);
-    t.blockStart = position;
-    t.blockEnd = position + static_cast<int64_t>(ReadHostFile(t.file, DbfBlock.data(), size));
-    t.filePosition = t.blockEnd;
+    if (position != cursor.filePosition) SeekHostFile(t.file, position);
+    cursor.blockStart = position;
+    cursor.blockEnd = position + static_cast<int64_t>(ReadHostFile(t.file, block.data(), size));
+    cursor.filePosition = cursor.blockEnd;
 }
 
+size_t BlockBytes() { return std::clamp(t.scanBlockBytes, static_cast<size_t>(MaxRecordBytes), block.size()); }
+
 // Of n bytes from `position`, how many the block has; `position` is inside the block or at its
-// start (where a read at the end of the file leaves it empty).
+// end (where a read at the end of the file leaves it empty).
 size_t BytesInBlock(int64_t position, size_t n) {
-    return std::min(n, static_cast<size_t>(t.blockEnd - position));
+    return std::min(n, static_cast<size_t>(cursor.blockEnd - position));
 }
 
 // Up to n bytes of the file from `position` into `out`; returns how many the file had. The
 // rest of `out` keeps what it held.
 size_t CopyBytesAt(int64_t position, uint8_t* out, size_t n) {
-    if (!BlockHolds(position, n)) ReadBlock(position, ReadBlockBytes);
+    if (!BlockHolds(position, n)) ReadBlock(position, BlockBytes());
     const size_t got = BytesInBlock(position, n);
-    std::memcpy(out, DbfBlock.data() + (position - t.blockStart), got);
+    std::memcpy(out, block.data() + (position - cursor.blockStart), got);
     return got;
 }
 
@@ -104,8 +126,60 @@ int ReadDescriptors() {
     return fieldPosition;
 }
 
-const uint8_t* CurrentRecord() {
-    return t.recordInBlock ? t.recordInBlock : t.recordBuffer.data() + 1;
+// Record n's bytes, r[0] the deletion byte: in place when the record lies whole in the block,
+// else built in recordBuffer from what the file has (a record cut short keeps there what the
+// record before it left). The block is read when it does not hold the record. nullptr when the
+// file has no byte of the record at this moment; recordBuffer is then as it was.
+const uint8_t* RecordBytes(int32_t n) {
+    if (n < 1) RunError(ErrRangeCheck);
+    const int64_t position = RecordPosition(n);
+    if (position > LastPosition) RunError(ErrArithmeticOverflow);
+    const auto length = static_cast<size_t>(t.recordLength);
+    if (!BlockHolds(position, length)) ReadBlock(position, std::max<size_t>(1, BlockBytes() / length) * length);
+    const size_t got = BytesInBlock(position, length);
+    if (got == length && cursor.fieldsInRecord) return block.data() + (position - cursor.blockStart);
+    if (got == 0) return nullptr;
+    // Fields that reach past the record take bytes of recordBuffer's earlier content, which only
+    // recordBuffer holds: such a record is built there too.
+    SettleRecordBuffer();
+    std::memcpy(t.recordBuffer.data() + 1, block.data() + (position - cursor.blockStart), got);
+    return t.recordBuffer.data() + 1;
+}
+
+// How many records from n on lie whole in the block and may be looked at in place (0 when
+// record n is not one of them); `first` is set to record n, the others follow recordLength
+// bytes apart. Never past the 32-bit positions that RecordBytes refuses.
+int32_t RecordsInPlace(int32_t n, const uint8_t*& first) {
+    const int64_t position = RecordPosition(n);
+    if (!cursor.fieldsInRecord || position > LastPosition || !BlockHolds(position, static_cast<size_t>(t.recordLength)))
+        return 0;
+    first = block.data() + (position - cursor.blockStart);
+    const int64_t count = std::min((cursor.blockEnd - position) / t.recordLength,
+                                   (LastPosition - position) / t.recordLength + 1);
+    return static_cast<int32_t>(std::min<int64_t>(count, t.recordCount - n + 1));
+}
+
+// The record at `r` (in the block or in recordBuffer) becomes the current one.
+void MakeCurrent(const uint8_t* r) {
+    cursor.recordInBlock = InBlock(r) ? r : nullptr;
+    t.deletedFlag = static_cast<char>(r[0]);
+    cursor.valuesPending = true;
+}
+
+void SplitRecord() {
+    const uint8_t* record = cursor.recordInBlock ? cursor.recordInBlock : t.recordBuffer.data() + 1;
+    for (int k = 1; k <= t.fieldCount; ++k) {
+        std::string& value = FieldValues[k];
+        value.assign(reinterpret_cast<const char*>(record + t.fieldOffset[k] - 1), t.fieldLength[k]);
+        std::replace(value.begin(), value.end(), '\0', ' ');
+    }
+    cursor.valuesPending = false;
+}
+
+// What the last record read leaves behind: recordBuffer and FieldValues hold it.
+void SettleCurrentRecord() {
+    if (cursor.valuesPending) SplitRecord();
+    SettleRecordBuffer();
 }
 
 }  // namespace
@@ -115,9 +189,9 @@ void OpenTable(std::string_view path) {
     t.isOpen = false;
     OpenHostFile(t.file, std::string(path) + ".DBF", OpenMode::ReadWrite);
     t.isOpen = true;
-    t.filePosition = 0;
-    t.blockStart = 0;
-    t.blockEnd = 0;
+    cursor.filePosition = 0;
+    cursor.blockStart = 0;
+    cursor.blockEnd = 0;
     ReadTableHeader();
     const int fieldsEnd = ReadDescriptors() - 1;
     // These numbers position and size every later read: refuse a damaged table here. Checked
@@ -125,69 +199,56 @@ void OpenTable(std::string_view path) {
     if (t.headerLength < 0 || t.recordLength < 1 || t.recordLength > MaxRecordBytes
         || fieldsEnd > MaxRecordBytes)
         RunError(ErrRangeCheck);
-    // Fields that reach past the record take bytes of recordBuffer's earlier content, which
-    // only recordBuffer holds: such a table is never handed out in place.
-    t.fieldsInRecord = fieldsEnd <= t.recordLength;
-}
-
-const uint8_t* FetchRecordFromFile(int32_t n) {
-    if (n < 1) RunError(ErrRangeCheck);
-    // Positions are 32-bit, as in the register's own format.
-    const int64_t position = static_cast<int64_t>(n - 1) * t.recordLength + t.headerLength;
-    if (position > std::numeric_limits<int32_t>::max()) RunError(ErrArithmeticOverflow);
-    const auto length = static_cast<size_t>(t.recordLength);
-    t.valuesPending = true;
-    if (!BlockHolds(position, length))
-        ReadBlock(position, std::max<size_t>(1, ReadBlockBytes / length) * length);
-    if (BlockHolds(position, length) && t.fieldsInRecord) {
-        t.recordInBlock = DbfBlock.data() + (position - t.blockStart);
-        t.deletedFlag = static_cast<char>(t.recordInBlock[0]);
-        return t.recordInBlock;
-    }
-    // Cut short by the end of the file (or not in place): built in recordBuffer, which the
-    // block read has brought up to date.
-    t.recordBuffer[1] = ' ';
-    std::memcpy(t.recordBuffer.data() + 1, DbfBlock.data() + (position - t.blockStart),
-                BytesInBlock(position, length));
-    t.deletedFlag = static_cast<char>(t.recordBuffer[1]);
-    return t.recordBuffer.data() + 1;
-}
-
-int32_t RecordsInPlace(int32_t n, const uint8_t*& first) {
-    // Never past the 32-bit positions that FetchRecord refuses.
-    constexpr int64_t lastPosition = std::numeric_limits<int32_t>::max();
-    const int64_t position = static_cast<int64_t>(n - 1) * t.recordLength + t.headerLength;
-    if (n < 1 || !t.fieldsInRecord || position > lastPosition
-        || !BlockHolds(position, static_cast<size_t>(t.recordLength)))
-        return 0;
-    first = DbfBlock.data() + (position - t.blockStart);
-    const int64_t count = std::min((t.blockEnd - position) / t.recordLength,
-                                   (lastPosition - position) / t.recordLength + 1);
-    return static_cast<int32_t>(std::min<int64_t>(count, lastPosition - n + 1));
-}
-
-void SplitRecord() {
-    const uint8_t* record = CurrentRecord();
-    for (int k = 1; k <= t.fieldCount; ++k) {
-        std::string& value = FieldValues[k];
-        value.assign(reinterpret_cast<const char*>(record + t.fieldOffset[k] - 1), t.fieldLength[k]);
-        std::replace(value.begin(), value.end(), '\0', ' ');
-    }
-    t.valuesPending = false;
+    cursor.fieldsInRecord = fieldsEnd <= t.recordLength;
 }
 
 void ReadRecord(int32_t n) {
-    FetchRecord(n);
-    SettleRecordBuffer();
-    SplitRecord();
+    const uint8_t* record = RecordBytes(n);
+    if (record) {
+        MakeCurrent(record);
+    } else {
+        SettleRecordBuffer();
+        t.recordBuffer[1] = ' ';   // nothing came: the rest keeps the earlier content
+        MakeCurrent(t.recordBuffer.data() + 1);
+    }
+    SettleCurrentRecord();
+}
+
+void ScanTable(int field, CallRef<bool(std::string_view value, char deletion)> keep, CallRef<void()> onKept) {
+    if (field < 0 || field > MaxFields) RunError(ErrRangeCheck);
+    const bool fieldInRecord = field >= 1 && field <= t.fieldCount;
+    const std::string_view earlierValue = FieldValues[static_cast<size_t>(field)];
+    const size_t offset = fieldInRecord ? static_cast<size_t>(t.fieldOffset[field] - 1) : 0;
+    const size_t length = fieldInRecord ? t.fieldLength[field] : 0;
+    const auto recordLength = static_cast<size_t>(t.recordLength);
+    for (int32_t n = 1; n <= t.recordCount;) {
+        // A block at a time: the records that lie in the block are looked at in place, a record
+        // cut short by the end of the file is built in recordBuffer and looked at alone.
+        const uint8_t* record = nullptr;
+        int32_t run = RecordsInPlace(n, record);
+        if (run == 0) {
+            record = RecordBytes(n);
+            if (!record) break;
+            ActiveConsole().PresentIfDue();
+            run = std::max(1, RecordsInPlace(n, record));
+        }
+        for (int32_t i = 0; i < run; ++i, record += recordLength) {
+            const std::string_view value =
+                fieldInRecord ? std::string_view(reinterpret_cast<const char*>(record + offset), length) : earlierValue;
+            if (!keep(value, static_cast<char>(record[0]))) continue;
+            MakeCurrent(record);
+            SplitRecord();
+            onKept();
+        }
+        MakeCurrent(record - recordLength);
+        n += run;
+    }
+    SettleCurrentRecord();
 }
 
 void CloseTable() {
-    // After a scan FieldValues hold the last record read, as they would had every record been
-    // split.
-    if (t.valuesPending) SplitRecord();
-    SettleRecordBuffer();
-    t.blockEnd = t.blockStart;
+    SettleCurrentRecord();
+    cursor.blockEnd = cursor.blockStart;
     if (t.isOpen) CloseHostFile(t.file);
     t.isOpen = false;
 }
@@ -195,5 +256,6 @@ void CloseTable() {
 void ResetTableReader() {
     if (t.isOpen) CloseHostFile(t.file);
     t = DbfTableData{};
+    cursor = BlockCursor{};
     for (std::string& value : FieldValues) value.clear();
 }

@@ -6,24 +6,25 @@
 // descriptors (0 name, 11 type, 16 length, 17 decimals) up to a 0x0D; record n at
 // headerLength + (n-1) * recordLength, its byte 0 the deletion mark ("*" deleted).
 //
-// Callers open a table, fetch records 1..recordCount in order and close it. ReadRecord gives
-// the whole record as field strings; a scan that looks at one field takes FetchRecord instead
-// and compares on the record's bytes, splitting only the records it keeps.
+// Callers open a table, go through its records in order and close it: ScanTable when every
+// record is looked at through one field (the search, the area list), ReadRecord for one record.
 #pragma once
 
 #include "platform/platform.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 inline constexpr int MaxFields = 128;
 inline constexpr int MaxRecordBytes = 4096;
-// Whole records are read ahead in blocks of about this size (why this size: ReadBlock in
-// dbf.cpp).
-inline constexpr size_t ReadBlockBytes = 128 * 1024;
-static_assert(ReadBlockBytes >= MaxRecordBytes, "a block holds at least one record");
+// A scan reads whole records in blocks of up to this many bytes (why this size: the block-size
+// sweep of bench_search, written down in the README).
+inline constexpr size_t ScanBlockBytes = 128 * 1024;
+inline constexpr size_t MaxScanBlockBytes = 128 * 1024;
 
 struct DbfTableData {
     bool isOpen = false;
@@ -46,23 +47,33 @@ struct DbfTableData {
     // leaves the rest as the last read left it.
     std::array<uint8_t, 32> headerBuffer{};
     std::array<uint8_t, 32> descriptorBuffer{};
-
-    // DbfBlock holds file bytes [blockStart, blockEnd).
-    int64_t blockStart = 0;
-    int64_t blockEnd = 0;
-    int64_t filePosition = 0;   // where the next read() of the file starts
-    // The current record when FetchRecord handed it out in place (inside DbfBlock); it reaches
-    // recordBuffer only when something needs it there.
-    const uint8_t* recordInBlock = nullptr;
-    bool fieldsInRecord = true;    // every field ends within recordLength
-    bool valuesPending = false;    // FieldValues not yet split from the last record fetched
+    // What one read() of a scan asks for, up to MaxScanBlockBytes (rounded down to whole
+    // records); bench_search sweeps it to choose ScanBlockBytes.
+    size_t scanBlockBytes = ScanBlockBytes;
 };
 inline DbfTableData DbfTable;
-// The read-ahead block of the open table, whole records read at a time.
-alignas(64) inline std::array<uint8_t, ReadBlockBytes> DbfBlock;
 // FieldValues[k] is field k of the current record, NUL bytes shown as blanks; only the first
 // fieldCount entries belong to the open table (the others keep what an earlier table left).
 inline std::array<std::string, MaxFields + 1> FieldValues;
+
+// A callable passed down for the length of one call, as the scan's tests are: no copy, no
+// allocation, one indirect call.
+template <class Signature>
+class CallRef;
+template <class R, class... Args>
+class CallRef<R(Args...)> {
+public:
+    template <class F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, CallRef> && std::is_invocable_r_v<R, F&, Args...>)
+    CallRef(F&& f)   // NOLINT: implicit, so a lambda is passed as it stands
+        : object(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
+          call([](void* o, Args... args) -> R { return (*static_cast<std::remove_reference_t<F>*>(o))(args...); }) {}
+    R operator()(Args... args) const { return call(object, args...); }
+
+private:
+    void* object;
+    R (*call)(void*, Args...);
+};
 
 // Opens path + ".DBF" for reading and writing (a read-only table fails with its DOS code, as
 // a missing one does) and reads header and descriptors. A file ending before the 0x0D ends
@@ -73,36 +84,18 @@ void OpenTable(std::string_view path);
 // beyond the end of the file delivers nothing and keeps the earlier content (deletion byte
 // blank).
 void ReadRecord(int32_t n);
-// The fast scan: record n as ReadRecord would leave it, r[0] the deletion byte and r[p - 1]
-// position p (up to the end of the last field), valid until the next call of the reader.
-// deletedFlag is set; FieldValues are filled by SplitRecord when the caller wants them (and by
-// CloseTable for the last record fetched).
-const uint8_t* FetchRecord(int32_t n);
-// FetchRecord's way for a record that is not wholly in the block: the next block read, a
-// record cut short, a bad record number.
-const uint8_t* FetchRecordFromFile(int32_t n);
-// How many records from n on FetchRecord would hand out in place without reading the file
-// (0 when record n is not one of them); `first` is set to record n, the others follow
-// recordLength bytes apart. A scan looks at them through the pointer, without a call of the
-// reader per record, and fetches only the records it keeps. Changes nothing in the reader.
-int32_t RecordsInPlace(int32_t n, const uint8_t*& first);
-// FieldValues[1..fieldCount] from the record last fetched.
-void SplitRecord();
+// Every record of the open table in order, as ReadRecord would read it: `keep` sees the bytes
+// of field `field` where they lie (NUL bytes as stored; when the table lacks the field, the
+// value FieldValues holds from before; field 0 is none, an empty value) and the deletion byte.
+// A kept record is split into recordBuffer, deletedFlag and FieldValues before `onKept`, which
+// must not call the reader. The scan ends after record recordCount, or at the first record of
+// which the file holds no byte when it is read (a damaged count claims records beyond the end:
+// they are never looked at); a record cut short is looked at as ReadRecord leaves it.
+// Afterwards recordBuffer, deletedFlag and FieldValues hold the last record read. The console
+// is offered the screen after every block read (it presents at most every 50 ms and notices
+// Ctrl-Break there).
+void ScanTable(int field, CallRef<bool(std::string_view value, char deletion)> keep, CallRef<void()> onKept);
 // Closes the file if OpenTable opened it.
 void CloseTable();
 // Closes any open table and clears every field of the reader (between in-process runs).
 void ResetTableReader();
-
-// A scan calls this once per record, so the common case (the record lies in the block) is
-// inline: a few compares and no copy.
-inline const uint8_t* FetchRecord(int32_t n) {
-    DbfTableData& t = DbfTable;
-    const int64_t position = static_cast<int64_t>(n - 1) * t.recordLength + t.headerLength;
-    if (n < 1 || !t.fieldsInRecord || position < t.blockStart || position + t.recordLength > t.blockEnd
-        || position > INT32_MAX)
-        return FetchRecordFromFile(n);
-    t.valuesPending = true;
-    t.recordInBlock = DbfBlock.data() + (position - t.blockStart);
-    t.deletedFlag = static_cast<char>(t.recordInBlock[0]);
-    return t.recordInBlock;
-}

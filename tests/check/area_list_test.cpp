@@ -90,6 +90,23 @@ TEST_F(AreaListTest, TheListingHoldsExactlyTheLastLoad) {
     EXPECT_EQ(Listing(), "");
 }
 
+TEST_F(AreaListTest, AreasClaimedBeyondTheEndAreNoEntries) {
+    // The last live area would otherwise be taken again for every record claimed after it.
+    const struct { const char* name; uint32_t claimed; } cases[] = {
+        {"one record more than the file holds", 3},
+        {"2^31 - 1 records", 0x7FFFFFFF},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = TableBytes(areaListFields, {Area("A", "00001", "C:", "A"), Area("B", "00002", "C:", "B")});
+        PutLe32(bytes, 4, c.claimed);
+        WriteTableFile(world.Home() + "/VRADO/PNU_0001", bytes);
+        LoadAreaList();
+        EXPECT_EQ(AreaList.areaCount, 2);
+        EXPECT_EQ(Listing(), "C:\\A\\P00001_B\r\nC:\\B\\P00002_B\r\n");
+    }
+}
+
 TEST_F(AreaListTest, AHundredAreasFitAndOneMoreEndsTheRun) {
     std::vector<TableRow> rows;
     for (int i = 0; i < 100; ++i) rows.push_back(Area("A", std::to_string(10000 + i), "C:", "A"));

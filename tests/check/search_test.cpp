@@ -150,7 +150,7 @@ TEST_F(SearchTest, NulBytesInTheComparedFieldReadAsBlanks) {
 TEST_F(SearchTest, ARecordCutShortIsComparedWithTheEarlierContent) {
     // FDA_RE04 over more than one block of the reader, its last record 5 bytes short: the end of
     // its EGN is what the record before it left.
-    main.assign(2 * ReadBlockBytes / 39, Row({"F001", "A", "ИВАНОВ ИВАН", "1111111111"}));
+    main.assign(2 * MaxScanBlockBytes / 39, Row({"F001", "A", "ИВАНОВ ИВАН", "1111111111"}));
     main.push_back(Row({"F999", "B", "ПОСЛЕДЕН", "2222222222"}));
     WriteRegister();
     std::string bytes = TableBytes(mainFields, main);
@@ -244,17 +244,50 @@ TEST_F(SearchTest, ALongAreaStatusReachesPastColumn59AndKeepsItsEnd) {
 }
 
 // listcheck writes row 11 before the status line of FDA_RE04 and rows 13 and 14 after it.
-std::vector<std::string> hookCalls;
-TEST_F(SearchTest, TheMainTableHooksFrameItsStatusLine) {
-    hookCalls.clear();
-    OnMainTableOpened = [] {
-        hookCalls.push_back("opened " + std::to_string(DbfTable.isOpen) + " " + std::to_string(DbfTable.recordCount)
+TEST_F(SearchTest, TheMainTableProgressFramesItsStatusLine) {
+    std::vector<std::string> calls;
+    const MainTableProgress progress{
+        [&] {
+            calls.push_back("opened " + std::to_string(DbfTable.isOpen) + " " + std::to_string(DbfTable.recordCount)
                             + " [" + StatusRow(Screen) + "]");
+        },
+        [&] { calls.push_back("after [" + StatusRow(Screen) + "]"); }};
+    WriteRegister();
+    std::string key = "7001011234";
+    SearchPerson(key, ListCheckProfile, progress);
+    EXPECT_EQ(calls, (std::vector<std::string>{"opened 1 4 [" + std::string(40, ' ') + "]",
+                                               "after [     Проверяват се основни преписки     ]"}));
+}
+
+// A damaged record count that claims records beyond the end of the file: the records that are
+// there are searched once, whichever table it is, and a last record that matched is not
+// written again for every record claimed after it.
+TEST_F(SearchTest, RecordsClaimedBeyondTheEndAreNoHits) {
+    const std::string expected = MainHit("ПЕТРОВА МАРИЯ", "7001011234", "F001")
+                                 + MainHit("ПЕТРОВА МАРИЯ", "7001011234", "F004")
+                                 + NotaryHit("ИВАНОВ ИВАН", "7001011234", "N001");
+    owners[1] = {Row({"7001011234", "ПЕТРОВА МАРИЯ"})};   // the last record of the last table matches
+    const std::string areaHit = AreaHit("ПЕТРОВА МАРИЯ", "7001011234", "СЛИВЕН");
+    const struct { const char* name; const char* table; uint32_t claimed; } cases[] = {
+        {"FDA_RE04 claims one record more", "/MAIN/FDA_RE04", 5},
+        {"FDA_RE04 claims 2^31 - 1", "/MAIN/FDA_RE04", 0x7FFFFFFF},
+        {"NDA_RE05 claims 2^31 - 1", "/NOTARY/NDA_RE05", 0x7FFFFFFF},
+        {"an owner table claims one record more", "/AREAS/P00002_B", 2},
+        {"an owner table claims 2^31 - 1", "/AREAS/P00002_B", 0x7FFFFFFF},
     };
-    AfterMainStatus = [] { hookCalls.push_back("after [" + StatusRow(Screen) + "]"); };
-    Search("7001011234");
-    EXPECT_EQ(hookCalls, (std::vector<std::string>{"opened 1 4 [" + std::string(40, ' ') + "]",
-                                                   "after [     Проверяват се основни преписки     ]"}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        WriteRegister();
+        std::string bytes = ReadFileBytes(world.Home() + c.table + ".DBF");
+        PutLe32(bytes, 4, c.claimed);
+        WriteFileBytes(world.Home() + c.table + ".DBF", bytes);
+        std::string key = "7001011234";
+        SearchPerson(key, ListCheckProfile);
+        EXPECT_EQ(hitCount, 4);
+        CloseText(ReportFile);
+        EXPECT_EQ(ReadFileBytes("tavrilon.txt"), expected + areaHit);
+    }
 }
 
 TEST(KeyMatches, TheMatchingRule) {

@@ -30,14 +30,24 @@ std::vector<std::string> Values(int count) {
     return std::vector<std::string>(FieldValues.begin() + 1, FieldValues.begin() + 1 + count);
 }
 
-// The two ways through a table: every record split, or fetched in place and split on demand.
-void ReadThrough(int32_t n, bool inPlace) {
-    if (inPlace) {
-        FetchRecord(n);
-        SplitRecord();
-    } else {
-        ReadRecord(n);
-    }
+// What a scan that keeps every record saw: per record its deletion flag and its values.
+struct ScannedRecord {
+    char deleted;
+    std::vector<std::string> values;
+    bool operator==(const ScannedRecord&) const = default;
+};
+std::vector<ScannedRecord> ScanEveryRecord() {
+    std::vector<ScannedRecord> seen;
+    ScanTable(1, [](std::string_view, char) { return true; },
+              [&] { seen.push_back({DbfTable.deletedFlag, Values(DbfTable.fieldCount)}); });
+    return seen;
+}
+
+// How many records a scan hands to its test.
+int32_t RecordsLookedAt(int field = 1) {
+    int32_t looked = 0;
+    ScanTable(field, [&](std::string_view, char) { return ++looked, false; }, [] {});
+    return looked;
 }
 
 const DbfFields personFields = {
@@ -97,16 +107,20 @@ TEST_F(TableReader, RecordsComeBackAsStored) {
         {"NUL bytes come back as blanks, blanks as blanks", 3, ' ',
          {"AB  C       ", "          ", "        ", "   ", ""}},
     };
-    for (bool inPlace : {false, true}) {
-        OpenTable(Put(bytes));
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (inPlace ? " (in place)" : ""));
-            ReadThrough(c.n, inPlace);
-            EXPECT_EQ(DbfTable.deletedFlag, c.deleted);
-            EXPECT_EQ(Values(5), c.values);
-        }
-        CloseTable();
+    OpenTable(Put(bytes));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadRecord(c.n);
+        EXPECT_EQ(DbfTable.deletedFlag, c.deleted);
+        EXPECT_EQ(Values(5), c.values);
     }
+    const std::vector<ScannedRecord> scanned = ScanEveryRecord();
+    ASSERT_EQ(scanned.size(), 3u);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " (scanned)");
+        EXPECT_EQ(scanned[static_cast<size_t>(c.n - 1)], (ScannedRecord{c.deleted, c.values}));
+    }
+    CloseTable();
 }
 
 TEST_F(TableReader, ReadRecordFillsTheRecordBuffer) {
@@ -135,18 +149,19 @@ TEST_F(TableReader, ReadingARecordAgainGivesTheSameValues) {
 }
 
 // A record cut short by the end of the file keeps, where no byte came, what the record read
-// before it left; one that lies wholly beyond the end keeps everything but its deletion byte.
+// before it left; one that lies wholly beyond the end keeps everything but its deletion byte
+// when it is read, and ends a scan before it.
 TEST_F(TableReader, ShortRecordsKeepTheEarlierContent) {
-    const int overTwoBlocks = static_cast<int>(2 * ReadBlockBytes / 100);
+    const int overTwoBlocks = static_cast<int>(2 * MaxScanBlockBytes / 100);
     const struct { const char* name; int records; int recordLength; int cut; } cases[] = {
         {"last record cut by 5 bytes", 2, 20, 5},
         {"last record of a large table cut by 5 bytes (earlier record in another block)", overTwoBlocks, 100, 5},
         {"only the deletion byte of the last record", 3, 20, 19},
         {"last record missing altogether", 3, 20, 20},
     };
-    for (bool inPlace : {false, true}) {
+    for (bool scan : {false, true}) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (inPlace ? " (in place)" : ""));
+            SCOPED_TRACE(std::string(c.name) + (scan ? " (scanned)" : ""));
             const DbfFields fields = {{"F", 'C', static_cast<uint8_t>(c.recordLength - 1)}};
             std::vector<TableRow> records;
             for (int i = 0; i < c.records; ++i)
@@ -154,28 +169,52 @@ TEST_F(TableReader, ShortRecordsKeepTheEarlierContent) {
             std::string bytes = TableBytes(fields, records);
             bytes.resize(bytes.size() - static_cast<size_t>(c.cut));
             OpenTable(Put(bytes));
-            for (int32_t n = 1; n <= DbfTable.recordCount; ++n) ReadThrough(n, inPlace);
             const size_t kept = static_cast<size_t>(c.recordLength - c.cut);   // deletion byte included
+            if (scan) EXPECT_EQ(RecordsLookedAt(), c.records - (kept == 0 ? 1 : 0));
+            else for (int32_t n = 1; n <= DbfTable.recordCount; ++n) ReadRecord(n);
             const char last = static_cast<char>('A' + (c.records - 1) % 26);
             const char before = static_cast<char>('A' + (c.records - 2) % 26);
             std::string expected = std::string(kept > 1 ? kept - 1 : 0, last);
             expected += std::string(static_cast<size_t>(c.recordLength - 1) - expected.size(), before);
             EXPECT_EQ(FieldValues[1], expected);
-            EXPECT_EQ(DbfTable.deletedFlag, kept > 0 ? '*' : ' ');
+            // The scan's last record read is the one before the missing one, deleted like all.
+            EXPECT_EQ(DbfTable.deletedFlag, kept > 0 || scan ? '*' : ' ');
             CloseTable();
         }
     }
 }
 
 TEST_F(TableReader, ARecordBeyondTheEndKeepsTheEarlierContent) {
-    for (bool inPlace : {false, true}) {
-        SCOPED_TRACE(inPlace ? "in place" : "split");
-        OpenTable(Put(TableBytes({{"F", 'C', 4}}, {{true, {"LAST"}}})));
-        ReadThrough(1, inPlace);
-        ReadThrough(1000, inPlace);
-        EXPECT_EQ(FieldValues[1], "LAST");
-        EXPECT_EQ(DbfTable.deletedFlag, ' ');
-        EXPECT_EQ(DbfTable.recordBuffer[1], ' ');
+    OpenTable(Put(TableBytes({{"F", 'C', 4}}, {{true, {"LAST"}}})));
+    ReadRecord(1);
+    ReadRecord(1000);
+    EXPECT_EQ(FieldValues[1], "LAST");
+    EXPECT_EQ(DbfTable.deletedFlag, ' ');
+    EXPECT_EQ(DbfTable.recordBuffer[1], ' ');
+    CloseTable();
+}
+
+// A header that claims more records than the file holds: the scan stops at the first record
+// of which no byte is there, and leaves the last record it read as the current one.
+TEST_F(TableReader, AScanEndsAtTheFirstRecordBeyondTheEnd) {
+    std::vector<TableRow> records;
+    for (int i = 1; i <= 5; ++i) records.push_back({i == 5, {"R" + std::to_string(i)}});
+    const struct { const char* name; uint32_t claimed; int cut; int32_t lookedAt; const char* last; } cases[] = {
+        {"one record more than the file holds", 6, 0, 5, "R5 "},
+        {"2^31 - 1 records", 0x7FFFFFFF, 0, 5, "R5 "},
+        {"2^31 - 1 records, the last one cut short", 0x7FFFFFFF, 2, 5, "R4 "},   // "R" came, "5 " not
+        {"2^31 - 1 records, the last one missing", 0x7FFFFFFF, 4, 4, "R4 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = TableBytes({{"F", 'C', 3}}, records);
+        PutLe32(bytes, 4, c.claimed);
+        bytes.resize(bytes.size() - static_cast<size_t>(c.cut));
+        OpenTable(Put(bytes));
+        EXPECT_EQ(RecordsLookedAt(), c.lookedAt);
+        EXPECT_EQ(FieldValues[1], c.last);
+        EXPECT_EQ(DbfTable.deletedFlag, c.lookedAt == 5 ? '*' : ' ');
+        EXPECT_EQ(DbfTable.recordBuffer[1], static_cast<uint8_t>(DbfTable.deletedFlag));
         CloseTable();
     }
 }
@@ -189,14 +228,29 @@ TEST_F(TableReader, RecordNumbersOutsideTheFileFormatEndTheRun) {
     std::string bytes = TableBytes(fields, {{false, {"x"}}});
     PutLe16(bytes, 10, 4096);
     const std::string path = Put(bytes);
-    for (bool inPlace : {false, true}) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (inPlace ? " (in place)" : ""));
-            OpenTable(path);
-            EXPECT_EQ(RunInProcess([&] { ReadThrough(c.n, inPlace); }).exitCode, c.runError);
-            ResetTableReader();
-        }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenTable(path);
+        EXPECT_EQ(RunInProcess([&] { ReadRecord(c.n); }).exitCode, c.runError);
+        ResetTableReader();
     }
+}
+
+TEST_F(TableReader, AScanOfAFileBeyond32BitPositionsEndsTheRun) {
+    // 600000 records of 4096 bytes over a sparse file of more than 2 GiB: the records up to the
+    // last 32-bit position are looked at, the next one ends the run.
+    std::string bytes = TableBytes({{"F", 'C', 255}}, {});
+    PutLe16(bytes, 10, 4096);
+    PutLe32(bytes, 4, 600000);
+    const std::string path = Put(bytes);
+    std::filesystem::resize_file(world.Home() + "/T.DBF", (uint64_t{1} << 31) + 2 * 4096);
+    OpenTable(path);
+    int32_t looked = 0;
+    const ProgramEnded ended = RunInProcess([&] {
+        ScanTable(1, [&](std::string_view, char) { return ++looked, false; }, [] {});
+    });
+    EXPECT_EQ(ended.exitCode, 215);
+    EXPECT_EQ(looked, static_cast<int32_t>((int64_t{INT32_MAX} - DbfTable.headerLength) / 4096 + 1));
 }
 
 TEST_F(TableReader, FieldsBeyondTheRecordTakeTheBufferContent) {
@@ -208,13 +262,18 @@ TEST_F(TableReader, FieldsBeyondTheRecordTakeTheBufferContent) {
     CloseTable();
     std::string bytes = TableBytes({{"F", 'C', 8}}, {{false, {"abcd"}}, {false, {"efgh"}}});
     PutLe16(bytes, 10, 5);   // records of 5 bytes: the deletion byte and 4 of the 8
-    for (bool inPlace : {false, true}) {
-        SCOPED_TRACE(inPlace ? "in place" : "split");
-        OpenTable(Put(bytes, "B"));
-        ReadThrough(1, inPlace);
-        EXPECT_EQ(FieldValues[1], "abcd5678");
-        CloseTable();
-    }
+    OpenTable(Put(bytes, "B"));
+    ReadRecord(1);
+    EXPECT_EQ(FieldValues[1], "abcd5678");
+    CloseTable();
+    OpenTable(Put(first, "A"));
+    ReadRecord(1);
+    CloseTable();
+    OpenTable(Put(bytes, "B"));
+    const std::vector<ScannedRecord> scanned = ScanEveryRecord();
+    ASSERT_EQ(scanned.size(), 2u);
+    EXPECT_EQ(scanned[0].values, std::vector<std::string>{"abcd5678"});
+    CloseTable();
 }
 
 TEST_F(TableReader, FewerFieldsLeaveTheLaterValuesOfTheEarlierTable) {
@@ -227,42 +286,78 @@ TEST_F(TableReader, FewerFieldsLeaveTheLaterValuesOfTheEarlierTable) {
     EXPECT_EQ(Values(3), (std::vector<std::string>{"xx", "bb", "cc"}));
 }
 
-TEST_F(TableReader, AScanInPlaceSeesWhatReadRecordSees) {
+TEST_F(TableReader, AScanSeesWhatReadRecordSees) {
     // Records of an odd length over several blocks, some deleted, the last one cut short.
     const DbfFields fields = {{"A", 'C', 7}, {"B", 'C', 30}, {"C", 'N', 5}};
     std::vector<TableRow> records;
-    for (size_t i = 0; i < 3 * ReadBlockBytes / 43; ++i)
+    for (size_t i = 0; i < 3 * MaxScanBlockBytes / 43; ++i)
         records.push_back({i % 7 == 0, {std::to_string(i * 7919), "NAME " + std::to_string(i), std::to_string(i % 1000)}});
     std::string bytes = TableBytes(fields, records);
     bytes.resize(bytes.size() - 11);
     const std::string path = Put(bytes);
-    std::vector<std::vector<std::string>> split;
-    std::vector<char> flags;
+    std::vector<ScannedRecord> read;
     OpenTable(path);
-    for (int32_t n = 1; n <= DbfTable.recordCount + 2; ++n) {
+    for (int32_t n = 1; n <= DbfTable.recordCount; ++n) {
         ReadRecord(n);
-        split.push_back(Values(3));
-        flags.push_back(DbfTable.deletedFlag);
+        read.push_back({DbfTable.deletedFlag, Values(3)});
     }
     CloseTable();
-    OpenTable(path);
-    for (int32_t n = 1; n <= DbfTable.recordCount + 2; ++n) {
-        const uint8_t* record = FetchRecord(n);
-        ASSERT_EQ(static_cast<char>(record[0]), flags[static_cast<size_t>(n - 1)]) << n;
-        ASSERT_EQ(DbfTable.deletedFlag, flags[static_cast<size_t>(n - 1)]) << n;
-        SplitRecord();
-        ASSERT_EQ(Values(3), split[static_cast<size_t>(n - 1)]) << n;
+    for (size_t blockBytes : {size_t{32 * 1024}, size_t{64 * 1024}, size_t{128 * 1024}}) {
+        SCOPED_TRACE(blockBytes);
+        OpenTable(path);
+        DbfTable.scanBlockBytes = blockBytes;
+        // The deletion byte and field 2 as the test sees them, against the record read whole.
+        int32_t n = 0;
+        bool same = true;
+        ScanTable(
+            2,
+            [&](std::string_view value, char deletion) {
+                const ScannedRecord& r = read.at(static_cast<size_t>(n++));
+                same = same && deletion == r.deleted && std::string(value) == r.values[1];
+                return n % 5 == 0;
+            },
+            [&] { same = same && (ScannedRecord{DbfTable.deletedFlag, Values(3)}) == read.at(static_cast<size_t>(n - 1)); });
+        EXPECT_TRUE(same);
+        EXPECT_EQ(n, static_cast<int32_t>(read.size()));
+        EXPECT_EQ(Values(3), read.back().values) << "the last record read is the current one";
+        CloseTable();
+    }
+}
+
+TEST_F(TableReader, AScanLooksAtTheFieldItIsGiven) {
+    OpenTable(Put(TableBytes(NumberedFields(3, 2), {{false, {"aa", "bb", "cc"}}}), "WIDE"));
+    ReadRecord(1);
+    CloseTable();
+    const std::string nul("\0", 1);
+    OpenTable(Put(TableBytes(NumberedFields(2, 3), {{false, {"x" + nul + "y", "zzz"}}, {true, {"uuu", "vvv"}}}), "NARROW"));
+    const struct { const char* name; int field; std::vector<std::string> values; } cases[] = {
+        {"field 1, NUL bytes as stored", 1, {"x" + nul + "y", "uuu"}},
+        {"field 2", 2, {"zzz", "vvv"}},
+        {"a field the table lacks: what the earlier table left", 3, {"cc", "cc"}},
+        {"field 0: none", 0, {"", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> values;
+        std::string deletions;
+        ScanTable(c.field, [&](std::string_view value, char deletion) {
+            values.emplace_back(value);
+            deletions += deletion;
+            return false;
+        }, [] {});
+        EXPECT_EQ(values, c.values);
+        EXPECT_EQ(deletions, " *");
     }
     CloseTable();
 }
 
-TEST_F(TableReader, CloseAfterAScanInPlaceLeavesTheLastRecordInFieldValues) {
+TEST_F(TableReader, AfterAScanTheLastRecordReadIsCurrent) {
     OpenTable(Put(TableBytes({{"F", 'C', 3}}, {{false, {"one"}}, {false, {"two"}}})));
-    FetchRecord(1);
-    FetchRecord(2);
-    CloseTable();
+    EXPECT_EQ(RecordsLookedAt(), 2);
     EXPECT_EQ(FieldValues[1], "two");
     EXPECT_EQ(DbfTable.recordBuffer[2], 't');
+    CloseTable();
+    EXPECT_EQ(FieldValues[1], "two");
 }
 
 TEST_F(TableReader, TheExtensionIsAddedAndTheNameFoundWhateverItsCase) {
