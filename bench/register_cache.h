@@ -3,7 +3,7 @@
 // the baseline they are measured against, a plain read() of the same files.
 #pragma once
 
-#include "dbf/sample_register.h"
+#include "sample/sample_register.h"
 
 #include <benchmark/benchmark.h>
 
@@ -68,6 +68,18 @@ inline void RawRead(const std::vector<std::string>& files) {
         while ((n = ::read(fd, buffer, sizeof buffer)) > 0) benchmark::DoNotOptimize(buffer);
         ::close(fd);
         if (n < 0) throw std::runtime_error("cannot read " + f);
+    }
+}
+
+// Drops the files from the page cache, so that the next read comes from the disk. Written
+// back first: the kernel keeps dirty pages whatever it is told.
+inline void EvictFromPageCache(const std::vector<std::string>& files) {
+    for (const std::string& f : files) {
+        const int fd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) throw std::runtime_error("cannot open " + f);
+        const bool evicted = ::fdatasync(fd) == 0 && ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
+        ::close(fd);
+        if (!evicted) throw std::runtime_error("cannot drop " + f + " from the page cache");
     }
 }
 

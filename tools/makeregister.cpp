@@ -2,7 +2,7 @@
 //   makeregister <hostdir> [records] [seed] [drive]
 // <hostdir> stands for the root of drive <drive> (R unless given): map it with
 // TAVRILON_DRIVE_<drive>=<hostdir> and give the programs the three directories it prints.
-#include "dbf/sample_register.h"
+#include "sample/sample_register.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
 

@@ -1,6 +1,6 @@
 #include "check/check.h"
 #include "dbf/dbf.h"
-#include "dbf/sample_register.h"
+#include "sample/sample_register.h"
 #include "screen/screen.h"
 #include "tests/support/dbf_fixture.h"
 #include "tests/support/support.h"

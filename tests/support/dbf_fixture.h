@@ -2,7 +2,7 @@
 // then spoil) and the tables written where a DOS path of the temporary world points.
 #pragma once
 
-#include "dbf/dbf_writer.h"
+#include "sample/dbf_writer.h"
 
 #include <cstdint>
 #include <string>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "check/check.h"
-#include "dbf/dbf_writer.h"
+#include "sample/dbf_writer.h"
 #include "screen/screen.h"
 #include "tests/support/support.h"
 

@@ -1,4 +1,4 @@
-#include "dbf/dbf_writer.h"
+#include "sample/dbf_writer.h"
 
 #include <algorithm>
 #include <stdexcept>

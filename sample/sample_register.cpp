@@ -1,6 +1,6 @@
-#include "dbf/sample_register.h"
+#include "sample/sample_register.h"
 
-#include "dbf/dbf_writer.h"
+#include "sample/dbf_writer.h"
 #include "platform/platform.h"
 
 #include <algorithm>
