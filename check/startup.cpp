@@ -48,11 +48,7 @@ void AskAndWriteConfiguration() {
     CloseText(config);
 }
 
-std::string Repeat(const std::string& piece, int times) {
-    std::string s;
-    for (int i = 0; i < times; ++i) s += piece;
-    return s;
-}
+std::string FrameRun(uint8_t frameChar, size_t count = 1) { return std::string(count, static_cast<char>(frameChar)); }
 
 }  // namespace
 
@@ -76,9 +72,12 @@ void WriteCentred40(const std::string& text, int row, uint8_t attr) {
 }
 
 void DrawTitleFrame() {
-    const std::string top = "\xC9" + Repeat("\xCD", 49) + "\xD7";
-    const std::string side = "\xC7" + std::string(49, ' ') + "\xC7";
-    const std::string bottom = "\xC8" + Repeat("\xCD", 46) + "QZ\xCD\xD8";
+    const FrameChars& f = MikDoubleFrame;
+    const std::string top = FrameRun(f.upperLeft) + FrameRun(f.horizontal, 49) + FrameRun(f.upperRight);
+    const std::string side = FrameRun(f.vertical) + std::string(49, ' ') + FrameRun(f.vertical);
+    // The letters QZ stand in the bottom edge, three places from the right corner.
+    const std::string bottom =
+        FrameRun(f.lowerLeft) + FrameRun(f.horizontal, 46) + "QZ" + FrameRun(f.horizontal) + FrameRun(f.lowerRight);
     ClearWindow();
     WriteAt(top, 10, 15, 0x15);
     WriteAt(texts::Title(), 10, 20, 0x5F);

@@ -3,7 +3,8 @@
 // with the configuration pointing at the register, and a Social Care list of persons that are
 // in the register and some that are not.
 //   makedemo <demo folder>
-#include "dbf/sample_register.h"
+#include "platform/platform.h"
+#include "sample/sample_register.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -35,7 +36,7 @@ std::string SocialCareList(const SampleRegister& reg) {
     std::string list;
     for (size_t i = 0; i < reg.persons.size() && i < 3; ++i)
         list += reg.persons[i].egn + PadTo(reg.persons[i].name, 50) + "\r\n";
-    list += reg.absentEgn + PadTo("\x88\xA2\xA0\xAD \x8F\xA5\xB2\xB0\xAE\xA2", 50) + "\r\n";
+    list += reg.absentEgn + PadTo(MIK("Иван Петров"), 50) + "\r\n";
     return list;
 }
 

@@ -12,6 +12,108 @@ constexpr uint8_t CtrlQ = 17;
 constexpr uint8_t AnyDigit = 0xFF;   // a second-key row that stands for each of 0..9
 constexpr uint8_t MousePointerChar = 4;
 
+// ---------------------------------------------------------------------------------------------
+// Movement. None draws the status line: the loop does at its next turn.
+// ---------------------------------------------------------------------------------------------
+
+void LineUp() {
+    ViewerStateData& v = ViewerState;
+    if (v.topLine <= 1) return;
+    --v.topLine;
+    ScrollWindow(ScrollDirection::Down, 1);
+    RedrawText();
+    DrawTextRow(1);
+}
+
+void LineDown() {
+    ViewerStateData& v = ViewerState;
+    if (v.topLine >= v.lineCount) return;
+    ++v.topLine;
+    ScrollWindow(ScrollDirection::Up, 1);
+    RedrawText();
+    DrawTextRow(v.textRows);
+}
+
+void ColumnLeft() {
+    ViewerStateData& v = ViewerState;
+    if (v.firstColumn <= 1) return;
+    --v.firstColumn;
+    RedrawText();
+}
+
+void ColumnRight() {
+    ViewerStateData& v = ViewerState;
+    if (v.firstColumn >= MaxLineLength) return;
+    ++v.firstColumn;
+    RedrawText();
+}
+
+void ColumnsLeft20() {
+    ViewerStateData& v = ViewerState;
+    if (v.firstColumn <= 1) return;
+    v.firstColumn = static_cast<int16_t>(std::max(1, v.firstColumn - 20));
+    RedrawText();
+}
+
+void ColumnsRight20() {
+    ViewerStateData& v = ViewerState;
+    if (v.firstColumn >= MaxLineLength) return;
+    v.firstColumn = static_cast<int16_t>(std::min(MaxLineLength, v.firstColumn + 20));
+    RedrawText();
+}
+
+void PageUp() {
+    ViewerStateData& v = ViewerState;
+    if (v.topLine <= 1) return;
+    v.topLine = static_cast<uint16_t>(std::max(1, v.topLine - v.textRows));
+    RedrawText();
+}
+
+void PageDown() {
+    ViewerStateData& v = ViewerState;
+    if (v.topLine >= v.lastTop) return;
+    // lineCount, not lastTop: a page step may end in blank rows
+    v.topLine = static_cast<uint16_t>(std::min<int>(v.topLine + v.textRows, v.lineCount));
+    RedrawText();
+}
+
+void GoToStart() {
+    ViewerStateData& v = ViewerState;
+    if (v.topLine <= 1 && v.firstColumn <= 1) return;
+    v.topLine = 1;
+    v.firstColumn = 1;
+    RedrawText();
+}
+
+void GoToEnd() {
+    ViewerStateData& v = ViewerState;
+    if (v.topLine >= v.lastTop && v.firstColumn <= 1) return;
+    v.topLine = v.lastTop;
+    v.firstColumn = 1;
+    RedrawText();
+}
+
+void ToggleRuler() {
+    ViewerStateData& v = ViewerState;
+    v.rulerOn = !v.rulerOn;
+    if (v.rulerOn) DrawRuler();
+    else RestoreRect(v.topRowSave);   // the title row as it was at set-up
+}
+
+void ShowHelp() {
+    ViewerStateData& v = ViewerState;
+    HideMouse();
+    if (!ShowWindow(v.helpWindow)) FatalError(WindowsCorruptText());
+    const auto& lines = HelpLines();
+    for (size_t i = 0; i < lines.size(); ++i)
+        WriteInWindow(lines[i], static_cast<int>(i) + 1, 1, v.helpWindow->windowAttr);
+    ShowMouse();
+    ReadKeyOrButton();
+    HideMouse();
+    HideTopWindow();
+    ShowMouse();
+}
+
 bool leaving = false;
 
 void Leave() { leaving = true; }
@@ -142,106 +244,4 @@ void RunCommands() {
         DrawStatusLine();
         RunKey(ReadKeyOrButton());
     }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Movement. None draws the status line: the loop does at its next turn.
-// ---------------------------------------------------------------------------------------------
-
-void LineUp() {
-    ViewerStateData& v = ViewerState;
-    if (v.topLine <= 1) return;
-    --v.topLine;
-    ScrollWindow(ScrollDirection::Down, 1);
-    RedrawText();
-    DrawTextRow(1);
-}
-
-void LineDown() {
-    ViewerStateData& v = ViewerState;
-    if (v.topLine >= v.lineCount) return;
-    ++v.topLine;
-    ScrollWindow(ScrollDirection::Up, 1);
-    RedrawText();
-    DrawTextRow(v.textRows);
-}
-
-void ColumnLeft() {
-    ViewerStateData& v = ViewerState;
-    if (v.firstColumn <= 1) return;
-    --v.firstColumn;
-    RedrawText();
-}
-
-void ColumnRight() {
-    ViewerStateData& v = ViewerState;
-    if (v.firstColumn >= MaxLineLength) return;
-    ++v.firstColumn;
-    RedrawText();
-}
-
-void ColumnsLeft20() {
-    ViewerStateData& v = ViewerState;
-    if (v.firstColumn <= 1) return;
-    v.firstColumn = static_cast<int16_t>(std::max(1, v.firstColumn - 20));
-    RedrawText();
-}
-
-void ColumnsRight20() {
-    ViewerStateData& v = ViewerState;
-    if (v.firstColumn >= MaxLineLength) return;
-    v.firstColumn = static_cast<int16_t>(std::min(MaxLineLength, v.firstColumn + 20));
-    RedrawText();
-}
-
-void PageUp() {
-    ViewerStateData& v = ViewerState;
-    if (v.topLine <= 1) return;
-    v.topLine = static_cast<uint16_t>(std::max(1, v.topLine - v.textRows));
-    RedrawText();
-}
-
-void PageDown() {
-    ViewerStateData& v = ViewerState;
-    if (v.topLine >= v.lastTop) return;
-    // lineCount, not lastTop: a page step may end in blank rows
-    v.topLine = static_cast<uint16_t>(std::min<int>(v.topLine + v.textRows, v.lineCount));
-    RedrawText();
-}
-
-void GoToStart() {
-    ViewerStateData& v = ViewerState;
-    if (v.topLine <= 1 && v.firstColumn <= 1) return;
-    v.topLine = 1;
-    v.firstColumn = 1;
-    RedrawText();
-}
-
-void GoToEnd() {
-    ViewerStateData& v = ViewerState;
-    if (v.topLine >= v.lastTop && v.firstColumn <= 1) return;
-    v.topLine = v.lastTop;
-    v.firstColumn = 1;
-    RedrawText();
-}
-
-void ToggleRuler() {
-    ViewerStateData& v = ViewerState;
-    v.rulerOn = !v.rulerOn;
-    if (v.rulerOn) DrawRuler();
-    else RestoreRect(v.topRowSave);   // the title row as it was at set-up
-}
-
-void ShowHelp() {
-    ViewerStateData& v = ViewerState;
-    HideMouse();
-    if (!ShowWindow(v.helpWindow)) FatalError(WindowsCorruptText());
-    const auto& lines = HelpLines();
-    for (size_t i = 0; i < lines.size(); ++i)
-        WriteInWindow(lines[i], static_cast<int>(i) + 1, 1, v.helpWindow->windowAttr);
-    ShowMouse();
-    ReadKeyOrButton();
-    HideMouse();
-    HideTopWindow();
-    ShowMouse();
 }

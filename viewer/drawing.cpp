@@ -126,3 +126,18 @@ bool PromptYesNo(std::string_view prompt, char defaultAnswer) {
     DrawStatusLine();
     return yes;
 }
+
+NoticeWindowData OpenNoticeWindow(uint8_t windowAttr, uint8_t frameAttr, uint8_t titleAttr, const std::string& title) {
+    SetFrameChars(MikDoubleFrame);
+    NoticeWindowData notice;
+    notice.made = MakeWindow(notice.window, 20, 10, 60, 15, true, true, false, windowAttr, frameAttr, titleAttr, title);
+    notice.shown = notice.made && ShowWindow(notice.window);
+    if (!notice.shown) AlarmTone();
+    return notice;
+}
+
+void CloseNoticeWindow(NoticeWindowData& notice) {
+    if (notice.shown) HideTopWindow();
+    if (notice.made) DisposeWindow(notice.window);
+    notice = {};
+}

@@ -31,8 +31,6 @@ bool AskExistingName(std::string& name, std::string& host) {
     }
 }
 
-}  // namespace
-
 bool ChooseFile(std::string& name) {
     const ViewerStateData& v = ViewerState;
     const PickColours colours{v.textAttr, v.frameAttr, v.headerAttr, v.headerAttr, v.frameAttr, v.headerAttr};
@@ -45,21 +43,16 @@ bool ChooseFile(std::string& name) {
 }
 
 void MissingFileNotice() {
-    SetFrameChars(MikDoubleFrame);
-    Window w = nullptr;
-    const bool made = MakeWindow(w, 20, 10, 60, 15, true, true, false, NoticeAttr, NoticeAttr,
-                                 NoticeTitleAttr, NoticeTitleText());
-    if (!made) AlarmTone();
-    const bool shown = made && ShowWindow(w);
-    if (made && !shown) AlarmTone();
+    NoticeWindowData window = OpenNoticeWindow(NoticeAttr, NoticeAttr, NoticeTitleAttr, NoticeTitleText());
     HideMouse();
     WriteAt(MissingFileText(), 12, 27, MissingFileAttr);
     ShowMouse();
     AlarmTone();
     DelayMs(500);
-    if (shown) HideTopWindow();
-    if (made) DisposeWindow(w);
+    CloseNoticeWindow(window);
 }
+
+}  // namespace
 
 void OpenFromList() {
     ViewerState.pickName = AllFilesMask();

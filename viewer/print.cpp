@@ -16,6 +16,28 @@ constexpr uint8_t PaperWindowAttr = 0x2F, PaperFrameAttr = 0x3F, PaperTitleAttr 
 constexpr uint8_t PaperInsertAttr = 0x9F, PaperCancelAttr = 0x0F, PaperPrintingAttr = 0x1F;
 constexpr int PaperTextRow = 12, PaperTextCol = 24;
 
+void PaperPrompt() {
+    NoticeWindowData window = OpenNoticeWindow(PaperWindowAttr, PaperFrameAttr, PaperTitleAttr, PaperWindowTitle());
+    HideMouse();
+    WriteAt(PaperInsertText(), PaperTextRow, PaperTextCol, PaperInsertAttr);
+    WriteAt(PaperCancelText(), PaperTextRow + 1, PaperTextCol, PaperCancelAttr);
+    ShowMouse();
+    const uint8_t key = static_cast<uint8_t>(ReadKeyOrButton() & 0xFF);
+    if (key == 27) {
+        ViewerState.printGo = false;
+    } else {
+        if (key == 13) {
+            HideMouse();
+            WriteAt(PaperPrintingText(), PaperTextRow, PaperTextCol, PaperPrintingAttr);
+            WriteAt(std::string(PaperCancelText().size(), ' '), PaperTextRow + 1, PaperTextCol,
+                    PaperCancelAttr);
+            ShowMouse();
+        }
+        DelayMs(5000);   // time to feed the sheet before the printer starts
+    }
+    CloseNoticeWindow(window);
+}
+
 bool PrintLine(uint16_t n) { return PrinterWrite(ReadLine(n) + "\r\n"); }
 
 // Both line prompts; false when the user gives up at either.
@@ -64,33 +86,4 @@ void PrintRange() {
     if (!ViewerState.printGo) return;
     if (!PrintSheets(from, to)) return;
     if (!PrinterWrite(std::string(1, FormFeed))) ShowNotice(PrinterErrorNotice());
-}
-
-void PaperPrompt() {
-    // The double frame stays in force: windows made later (the pick list) are framed so too.
-    SetFrameChars(MikDoubleFrame);
-    Window w = nullptr;
-    const bool made = MakeWindow(w, 20, 10, 60, 15, true, true, false, PaperWindowAttr,
-                                 PaperFrameAttr, PaperTitleAttr, PaperWindowTitle());
-    const bool shown = made && ShowWindow(w);
-    if (!shown) AlarmTone();   // the texts still go straight on the screen
-    HideMouse();
-    WriteAt(PaperInsertText(), PaperTextRow, PaperTextCol, PaperInsertAttr);
-    WriteAt(PaperCancelText(), PaperTextRow + 1, PaperTextCol, PaperCancelAttr);
-    ShowMouse();
-    const uint8_t key = static_cast<uint8_t>(ReadKeyOrButton() & 0xFF);
-    if (key == 27) {
-        ViewerState.printGo = false;
-    } else {
-        if (key == 13) {
-            HideMouse();
-            WriteAt(PaperPrintingText(), PaperTextRow, PaperTextCol, PaperPrintingAttr);
-            WriteAt(std::string(PaperCancelText().size(), ' '), PaperTextRow + 1, PaperTextCol,
-                    PaperCancelAttr);
-            ShowMouse();
-        }
-        DelayMs(5000);   // time to feed the sheet before the printer starts
-    }
-    if (shown) HideTopWindow();
-    if (made) DisposeWindow(w);
 }

@@ -85,6 +85,18 @@ void PromptText(std::string_view prompt, bool& escaped, std::string& text);
 void PromptNumber(std::string_view prompt, long low, long high, bool& escaped, long& value);
 bool PromptYesNo(std::string_view prompt, char defaultAnswer);
 
+// The double-framed window on rows 10 to 15, columns 20 to 60, that the paper prompt and the
+// notice of a missing file stand in. The double frame stays in force: windows made later (the
+// pick list) are framed so too. A window that cannot be made or shown sounds the alarm; the
+// caller's texts then go straight onto the screen.
+struct NoticeWindowData {
+    Window window = nullptr;
+    bool made = false;
+    bool shown = false;
+};
+NoticeWindowData OpenNoticeWindow(uint8_t windowAttr, uint8_t frameAttr, uint8_t titleAttr, const std::string& title);
+void CloseNoticeWindow(NoticeWindowData& notice);
+
 [[noreturn]] void FatalError(std::string_view text);
 void AlarmTone();
 void CloseViewer();
@@ -92,18 +104,6 @@ void CloseViewer();
 // Set-up and the command loop.
 void SetUpViewer();
 void RunCommands();
-void LineUp();
-void LineDown();
-void ColumnLeft();
-void ColumnRight();
-void ColumnsLeft20();
-void ColumnsRight20();
-void PageUp();
-void PageDown();
-void GoToStart();
-void GoToEnd();
-void ToggleRuler();
-void ShowHelp();
 
 // Search, go to line, markers.
 void NewSearch();
@@ -115,11 +115,8 @@ void GoToMarker(int n);
 
 // Printing.
 void PrintRange();
-void PaperPrompt();
 
 // File choice.
-bool ChooseFile(std::string& name);
-void MissingFileNotice();
 void OpenFromList();
 void OpenByName();
 void ChooseStartFile();
