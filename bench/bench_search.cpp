@@ -1,9 +1,15 @@
 // bench_search - one key over the whole sample register (1,000,000 records, about 190 MB in
 // 102 tables, all in the page cache), against a plain read() of the same files in the same
 // run. Seconds change with the machine; xRawRead = search time / raw read time does not.
+// The block-size sweep runs the same search with the reader's scan blocks at 32, 64 and
+// 128 KiB, in turn within every iteration, with the files in the page cache and evicted from
+// it before every read; it is what ScanBlockBytes is chosen by.
 #include "bench/register_cache.h"
 #include "check/check.h"
+#include "dbf/dbf.h"
 #include "platform/scripted_console.h"
+
+#include <array>
 
 namespace {
 
@@ -51,9 +57,52 @@ void BM_SearchPersonByName(benchmark::State& state) {
     SearchAgainstRawRead(state, NameCheckProfile, bench::GeneratedRegister().persons.at(0).name);
 }
 
+// The sweep: per iteration a raw read and one search per block size, each from the page cache
+// (cold: 0) or from the disk (cold: 1); the sizes take turns in first place, so that none
+// profits from the order. xNNk = search with NN KiB blocks / raw read in the same state; cold,
+// xWarmNNk relates it to a warm raw read as well.
+void BM_BlockSizeSweep(benchmark::State& state) {
+    constexpr std::array<size_t, 3> sizesKiB{32, 64, 128};
+    const bool cold = state.range(0) != 0;
+    const SampleRegister& reg = bench::GeneratedRegister();
+    SearchSession session(reg);
+    const auto fromWhereWanted = [&] {
+        if (cold) bench::EvictFromPageCache(reg.files);
+    };
+    double raw = 0, warmRaw = 0;
+    std::array<double, sizesKiB.size()> searched{};
+    size_t turn = 0;
+    for (auto _ : state) {
+        bench::RawRead(reg.files);
+        warmRaw += bench::Seconds([&] { bench::RawRead(reg.files); });
+        fromWhereWanted();
+        double spent = bench::Seconds([&] { bench::RawRead(reg.files); });
+        raw += spent;
+        for (size_t i = 0; i < sizesKiB.size(); ++i) {
+            const size_t which = (turn + i) % sizesKiB.size();
+            DbfTable.scanBlockBytes = sizesKiB[which] * 1024;
+            std::string key = reg.absentEgn;
+            fromWhereWanted();
+            const double one = bench::Seconds([&] { SearchPerson(key, ListCheckProfile); });
+            searched[which] += one;
+            spent += one;
+        }
+        ++turn;
+        state.SetIterationTime(spent);
+    }
+    DbfTable.scanBlockBytes = ScanBlockBytes;
+    for (size_t i = 0; i < sizesKiB.size(); ++i) {
+        const std::string size = std::to_string(sizesKiB[i]) + "k";
+        state.counters["x" + size] = searched[i] / raw;
+        if (cold) state.counters["xWarm" + size] = searched[i] / warmRaw;
+    }
+    state.counters["rawReadMs"] = raw / static_cast<double>(state.iterations()) * 1000;
+}
+
 }  // namespace
 
 BENCHMARK(BM_SearchPersonByEgn)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_SearchPersonByName)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_BlockSizeSweep)->ArgName("cold")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(6.0);
 
 BENCHMARK_MAIN();

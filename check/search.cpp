@@ -7,6 +7,7 @@
 #include "dbf/dbf.h"
 #include "screen/screen.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -28,11 +29,22 @@ struct TableScan {
     const std::string* areaName;   // nullptr: the place ends with field 1, the file number
 };
 
-// The matching rule on a field's bytes; `key` is trimmed already. A NUL byte reads as the
-// blank that FieldValues shows in its place.
-bool TrimmedKeyMatches(std::string_view key, const uint8_t* field, size_t length, int compareWidth) {
+// The key as every table compares it, made once per key: padded, trimmed, and the profile's cut.
+struct KeyTest {
+    std::string_view key;   // trimmed
+    size_t compareWidth;    // the field is cut to this many bytes first
+};
+
+KeyTest KeyTestOf(std::string_view trimmedKey, int compareWidth) {
+    return {trimmedKey, compareWidth > 0 ? static_cast<size_t>(compareWidth) : std::numeric_limits<size_t>::max()};
+}
+
+// The matching rule on a field's bytes. A NUL byte reads as the blank that FieldValues shows in
+// its place.
+bool Matches(const KeyTest& test, const uint8_t* field, size_t length) {
+    const std::string_view key = test.key;
     if (key.empty()) return true;
-    if (compareWidth > 0 && length > static_cast<size_t>(compareWidth)) length = static_cast<size_t>(compareWidth);
+    length = std::min(length, test.compareWidth);
     // Most records differ in the first byte of the field: decided there, without trimming.
     if (length == 0 || (field[0] > ' ' && field[0] != static_cast<uint8_t>(key[0]))) return false;
     size_t first = 0;
@@ -59,9 +71,8 @@ void WriteHitLine(const TableScan& scan) {
     if (hitCount < std::numeric_limits<uint16_t>::max()) ++hitCount;
 }
 
-// `trimmedKey` is the search key padded and trimmed; `progress` is given for FDA_RE04 alone.
-void SearchTable(const TableScan& scan, const std::string& trimmedKey, int compareWidth,
-                 const MainTableProgress* progress) {
+// `progress` is given for FDA_RE04 alone.
+void SearchTable(const TableScan& scan, const KeyTest test, const MainTableProgress* progress) {
     OpenTable(scan.path);
     if (progress && progress->mainTableOpened) progress->mainTableOpened();
     WriteCentred40(scan.status, StatusRow, StatusAttr);
@@ -69,10 +80,8 @@ void SearchTable(const TableScan& scan, const std::string& trimmedKey, int compa
     ActiveConsole().PresentIfDue();
     ScanTable(
         scan.keyField,
-        [&](std::string_view value, char deletion) {
-            return TrimmedKeyMatches(trimmedKey, reinterpret_cast<const uint8_t*>(value.data()), value.size(),
-                                     compareWidth)
-                   && deletion != '*';
+        [test](std::string_view value, char deletion) {
+            return Matches(test, reinterpret_cast<const uint8_t*>(value.data()), value.size()) && deletion != '*';
         },
         [&] { WriteHitLine(scan); });
     CloseTable();
@@ -81,8 +90,9 @@ void SearchTable(const TableScan& scan, const std::string& trimmedKey, int compa
 }  // namespace
 
 bool KeyMatches(std::string_view key, std::string_view value, const SearchProfile& profile) {
-    return TrimmedKeyMatches(TrimBlanks(key), reinterpret_cast<const uint8_t*>(value.data()), value.size(),
-                             profile.compareWidth);
+    const std::string trimmedKey = TrimBlanks(key);
+    return Matches(KeyTestOf(trimmedKey, profile.compareWidth), reinterpret_cast<const uint8_t*>(value.data()),
+                   value.size());
 }
 
 void SearchPerson(std::string& key, const SearchProfile& profile, const MainTableProgress& progress) {
@@ -91,18 +101,18 @@ void SearchPerson(std::string& key, const SearchProfile& profile, const MainTabl
     // only after the search, so padding it before the first table is opened changes nothing.
     key = PadLeft(key, static_cast<size_t>(profile.keyWidth));
     const std::string trimmedKey = TrimBlanks(key);
-    const int width = profile.compareWidth;
+    const KeyTest test = KeyTestOf(trimmedKey, profile.compareWidth);
     SearchTable({PathConfig.mainDir + "\\FDA_RE04", texts::MainFilesStatus(), profile.mainKeyField, 3, 4,
                  texts::MainFileHit(), nullptr},
-                trimmedKey, width, &progress);
+                test, &progress);
     SearchTable({PathConfig.notaryDir + "\\NDA_RE05", texts::NotaryFilesStatus(), profile.notaryKeyField, 2, 3,
                  texts::NotaryFileHit(), nullptr},
-                trimmedKey, width, nullptr);
+                test, nullptr);
     for (int i = 1; i <= AreaList.areaCount; ++i) {
         const AreaEntry& area = AreaList.entries[i];
         SearchTable({area.ownerTablePath, texts::AreaStatus() + area.areaName, profile.areaKeyField, 2, 1,
                      texts::AreaHit(), &area.areaName},
-                    trimmedKey, width, nullptr);
+                    test, nullptr);
     }
     WriteAt(std::string(StatusWidth, ' '), StatusRow, StatusColumn, StatusAttr);
     ActiveConsole().PresentIfDue();
