@@ -66,7 +66,7 @@ class CallRef<R(Args...)> {
 public:
     template <class F>
         requires(!std::is_same_v<std::remove_cvref_t<F>, CallRef> && std::is_invocable_r_v<R, F&, Args...>)
-    CallRef(F&& f)   // NOLINT: implicit, so a lambda is passed as it stands
+    CallRef(F&& f)   // implicit, so that a lambda is passed as it stands
         : object(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
           call([](void* o, Args... args) -> R { return (*static_cast<std::remove_reference_t<F>*>(o))(args...); }) {}
     R operator()(Args... args) const { return call(object, args...); }
