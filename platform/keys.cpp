@@ -42,6 +42,9 @@ constexpr struct { int curses; uint16_t pc; } cursesKeys[] = {
     {KEY_BTAB, 0x0F00},   {KEY_F(11), 0x8500},  {KEY_F(12), 0x8600},
     // The keypad's corners, as terminals that tell them apart send them.
     {KEY_A1, 0x4700},     {KEY_A3, 0x4900},     {KEY_C1, 0x4F00},     {KEY_C3, 0x5100},
+    // The VT220's Find and Select, which terminals send for Home and End (rxvt's entry names
+    // them so).
+    {KEY_FIND, 0x4700},   {KEY_SELECT, 0x4F00},
     // Shift with a movement key moves as the key alone does on the PC.
     {KEY_SR, 0x4800},     {KEY_SF, 0x5000},     {KEY_SLEFT, 0x4B00},  {KEY_SRIGHT, 0x4D00},
     {KEY_SHOME, 0x4700},  {KEY_SEND, 0x4F00},   {KEY_SPREVIOUS, 0x4900}, {KEY_SNEXT, 0x5100},

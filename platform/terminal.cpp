@@ -36,22 +36,22 @@ namespace {
 constexpr int EscDelayMs = 25;        // ESC + letter within this is Alt-letter
 constexpr int Utf8GapMs = 25;         // the bytes of one character come together
 constexpr size_t MaxSequence = 32;    // an unknown escape sequence longer than this is not one
+constexpr int StringGapMs = 100;      // a terminal string that pauses longer was cut short
+constexpr size_t MaxString = 4096;    // and so was one longer than this
 
 int NextByte(int timeoutMs) {
     wtimeout(stdscr, timeoutMs);
     return wgetch(stdscr);
 }
 
-// The cursor keys in the terminal's normal mode. ncurses asks for keypad-transmit mode, where
-// they come as ESC O x, but a terminal (or a multiplexer in between) that ignores the request
-// sends these.
-constexpr struct { const char* sequence; int key; } normalModeKeys[] = {
-    {"\x1b[A", KEY_UP}, {"\x1b[B", KEY_DOWN}, {"\x1b[C", KEY_RIGHT}, {"\x1b[D", KEY_LEFT},
-    {"\x1b[H", KEY_HOME}, {"\x1b[F", KEY_END}, {"\x1bOH", KEY_HOME}, {"\x1bOF", KEY_END},
-};
-
 void Push(std::deque<uint16_t>& keys, int code) {
     if (code >= 0) keys.push_back(static_cast<uint16_t>(code));
+}
+
+// The bytes after ESC that begin a terminal string rather than a key: OSC "]", DCS "P",
+// APC "_", PM "^" and SOS "X".
+bool BeginsTerminalString(int c) {
+    return c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X';
 }
 
 }  // namespace
@@ -65,8 +65,7 @@ void TerminalInput::Start() {
     // start (always so for a pipe).
     meta(stdscr, TRUE);
     set_escdelay(EscDelayMs);
-    for (const auto& k : normalModeKeys)
-        if (key_defined(k.sequence) == 0) define_key(k.sequence, k.key);
+    DefineKeyStrings();
     buttonsDown = chordButtons = 0;
     motion = false;
     mousePlace = {};
@@ -92,41 +91,46 @@ TerminalInput::Event TerminalInput::Read(int timeoutMs, std::deque<uint16_t>& ke
     if (c == ERR) return Event::Nothing;
     if (c == KEY_RESIZE) return Event::Resize;
     if (c == KEY_MOUSE) ReadMouse(keys);
+    else if (IsKeyStringCode(c)) Push(keys, PcKeyOfKeyString(c));
     else if (c >= KEY_MIN) Push(keys, PcKeyFromTerminal(static_cast<uint32_t>(c), true, false));
-    else if (c == 0x1B) ReadAfterEscape(keys);
-    else if (c >= 0x80) {
-        char32_t character;
-        if (ReadUtf8(c, character)) Push(keys, PcKeyFromTerminal(character, false, false));
-    } else {
-        Push(keys, PcKeyFromTerminal(static_cast<uint32_t>(c), false, false));
-    }
+    else if (c == 0x1B) return ReadAfterEscape(keys);
+    else if (c >= 0x80) ReadHighByte(c, keys);
+    else Push(keys, PcKeyFromTerminal(static_cast<uint32_t>(c), false, false));
     return Event::Input;
 }
 
 // ncurses has already waited EscDelayMs for a known key sequence, so whatever belongs to the
 // ESC is in its buffer by now.
-void TerminalInput::ReadAfterEscape(std::deque<uint16_t>& keys) {
+TerminalInput::Event TerminalInput::ReadAfterEscape(std::deque<uint16_t>& keys) {
     const int c = NextByte(0);
     if (c == ERR) {
         keys.push_back(0x011B);
-        return;
+        return Event::Input;
+    }
+    if (BeginsTerminalString(c)) {
+        // ESC P is Alt-Shift-P as well as the start of a DCS string: a string only when its
+        // next byte is there already, as in a terminal's answer or a paste; typed, the pair
+        // comes alone.
+        const int first = NextByte(0);
+        if (first != ERR) return SkipTerminalString(c, first) ? Event::Resize : Event::Input;
     }
     if (c == '[' || c == 'O') {
         // A sequence ncurses does not know (a key this terminal's entry lacks): dropped whole,
         // so its bytes do not arrive as typed characters. ESC O alone is Alt-O.
         if (!SkipSequence() && c == 'O') Push(keys, PcKeyFromTerminal('O', false, true));
-        return;
+        return Event::Input;
     }
     if (c < 0x80) {
         const int alt = PcKeyFromTerminal(static_cast<uint32_t>(c), false, true);
         if (alt >= 0) {
             keys.push_back(static_cast<uint16_t>(alt));
-            return;
+            return Event::Input;
         }
     }
     // Esc, then a key of its own that came quickly after it.
     keys.push_back(0x011B);
     ungetch(c);
+    return Event::Input;
 }
 
 // The rest of a CSI or SS3 sequence: parameter and intermediate bytes, then one final byte.
@@ -144,24 +148,63 @@ bool TerminalInput::SkipSequence() {
     return true;
 }
 
-bool TerminalInput::ReadUtf8(int lead, char32_t& character) {
+// An OSC, DCS, APC, PM or SOS string from its first byte on, up to its terminator: ST (ESC \),
+// or BEL for OSC. One that pauses longer than StringGapMs or runs past MaxString bytes was cut
+// short and ends there; what follows is read as keys. Returns true when the terminal changed
+// size meanwhile.
+bool TerminalInput::SkipTerminalString(int introducer, int first) {
+    bool resized = false;
+    int c = first;
+    for (size_t n = 1;; ++n) {
+        if (c == KEY_RESIZE) resized = true;
+        if ((c == 0x07 && introducer == ']') || n >= MaxString) break;
+        const bool escape = c == 0x1B;
+        c = NextByte(StringGapMs);
+        if (c == ERR || (escape && c == '\\')) break;
+    }
+    return resized;
+}
+
+// A byte of 0x80 or above: a UTF-8 character, or the 8-bit meta form of an Alt key, which is
+// U+00C0..U+00FF in UTF-8 or, from a terminal that does not encode it, a byte 0xC0..0xFF alone.
+// Cyrillic letters (U+0400..U+04FF) stay letters.
+void TerminalInput::ReadHighByte(int lead, std::deque<uint16_t>& keys) {
+    char32_t character;
+    switch (ReadUtf8(lead, character)) {
+    case Utf8::Character:
+        Push(keys, IsMetaCharacter(character) ? PcKeyOfMetaCharacter(character)
+                                              : PcKeyFromTerminal(character, false, false));
+        break;
+    case Utf8::Lone:
+        if (IsMetaCharacter(static_cast<char32_t>(lead)))
+            Push(keys, PcKeyOfMetaCharacter(static_cast<char32_t>(lead)));
+        break;
+    case Utf8::Broken:
+        break;
+    }
+}
+
+// Lone: a byte that begins no UTF-8 character, or a lead byte with nothing after it. Broken: a
+// character cut short by another byte, or not valid UTF-8.
+TerminalInput::Utf8 TerminalInput::ReadUtf8(int lead, char32_t& character) {
     int extra;
     char32_t smallest;
     if (lead >= 0xC2 && lead <= 0xDF) { extra = 1; character = lead & 0x1F; smallest = 0x80; }
     else if (lead >= 0xE0 && lead <= 0xEF) { extra = 2; character = lead & 0x0F; smallest = 0x800; }
     else if (lead >= 0xF0 && lead <= 0xF4) { extra = 3; character = lead & 0x07; smallest = 0x10000; }
-    else return false;   // a stray continuation byte or no UTF-8 at all
+    else return Utf8::Lone;   // a stray continuation byte or no UTF-8 at all
     for (int k = 0; k < extra; ++k) {
         const int c = NextByte(Utf8GapMs);
-        if (c == ERR) return false;
+        if (c == ERR) return k == 0 ? Utf8::Lone : Utf8::Broken;
         if (c >= KEY_MIN || (c & 0xC0) != 0x80) {   // the character was cut short
             ungetch(c);
-            return false;
+            return Utf8::Broken;
         }
         character = (character << 6) | static_cast<char32_t>(c & 0x3F);
     }
-    return character >= smallest && character <= 0x10FFFF
-           && !(character >= 0xD800 && character <= 0xDFFF);
+    const bool valid = character >= smallest && character <= 0x10FFFF
+                       && !(character >= 0xD800 && character <= 0xDFFF);
+    return valid ? Utf8::Character : Utf8::Broken;
 }
 
 void TerminalInput::ReadMouse(std::deque<uint16_t>& keys) {

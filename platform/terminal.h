@@ -17,6 +17,18 @@
 // character set is used when it is UTF-8, otherwise C.UTF-8: the screen is drawn in Unicode.
 std::unique_ptr<Console> MakeTerminalConsole();
 
+// The key strings of common terminals beside terminfo's (key_strings.cpp). DefineKeyStrings
+// hands the current curses terminal those that terminfo leaves free for TERM; ncurses then
+// returns a code of the table for them, which PcKeyOfKeyString turns into its PC code (-1 for
+// a string that is no key).
+void DefineKeyStrings();
+bool IsKeyStringCode(int cursesKey);
+int PcKeyOfKeyString(int cursesKey);
+// Alt with a key in the 8-bit meta form: a character U+00C0..U+00FF stands for Alt and the
+// character less 0x80 (-1 when that is no Alt key of the PC).
+bool IsMetaCharacter(char32_t character);
+int PcKeyOfMetaCharacter(char32_t character);
+
 // Keys, mouse buttons and resizes from the current curses terminal, as PC codes.
 class TerminalInput {
 public:
@@ -44,9 +56,12 @@ public:
     Place MousePlace() const { return mousePlace; }
 
 private:
-    void ReadAfterEscape(std::deque<uint16_t>& keys);
+    Event ReadAfterEscape(std::deque<uint16_t>& keys);
     bool SkipSequence();
-    bool ReadUtf8(int lead, char32_t& character);
+    bool SkipTerminalString(int introducer, int first);
+    void ReadHighByte(int lead, std::deque<uint16_t>& keys);
+    enum class Utf8 { Character, Lone, Broken };
+    Utf8 ReadUtf8(int lead, char32_t& character);
     void ReadMouse(std::deque<uint16_t>& keys);
     void TakeMouseReport(uint32_t report, std::deque<uint16_t>& keys);
     void AskForReports();

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the benchmarks need; does nothing when
 # every one of them is there already.
 set -eu
-packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libbenchmark-dev libvterm-dev clang-16 libclang-rt-16-dev)
+packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libbenchmark-dev libvterm-dev ncurses-term clang-16 libclang-rt-16-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,6 +1,6 @@
 // Terminal bytes to PC key codes, through ncurses itself: the bytes go down a pipe into a
 // curses SCREEN of the test's own, and the terminal console's reader translates what comes out.
-#include "platform/terminal.h"
+#include "tests/platform/pipe_terminal.h"
 
 #include <gtest/gtest.h>
 
@@ -14,53 +14,6 @@
 #include <vector>
 
 namespace {
-
-// An xterm whose keyboard is a pipe and whose screen is /dev/null.
-class PipeTerminal {
-public:
-    PipeTerminal() {
-        int fds[2];
-        if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-        writeEnd = fds[1];
-        in = fdopen(fds[0], "r");
-        out = std::fopen("/dev/null", "w");
-        screen = newterm("xterm-256color", out, in);
-        if (!screen) throw std::runtime_error("newterm failed");
-        set_term(screen);
-        input.Start();
-    }
-    ~PipeTerminal() {
-        endwin();
-        delscreen(screen);
-        std::fclose(in);
-        std::fclose(out);
-        close(writeEnd);
-    }
-    PipeTerminal(const PipeTerminal&) = delete;
-    PipeTerminal& operator=(const PipeTerminal&) = delete;
-
-    void Send(std::string_view bytes) {
-        ASSERT_EQ(write(writeEnd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    }
-    // Everything the reader makes of what was sent, until the pipe stays quiet.
-    std::vector<uint16_t> Keys() {
-        std::deque<uint16_t> keys;
-        while (input.Read(30, keys) != TerminalInput::Event::Nothing) {
-        }
-        return {keys.begin(), keys.end()};
-    }
-    std::vector<uint16_t> KeysOf(std::string_view bytes) {
-        Send(bytes);
-        return Keys();
-    }
-    TerminalInput input;
-
-private:
-    FILE* in = nullptr;
-    FILE* out = nullptr;
-    int writeEnd = -1;
-    SCREEN* screen = nullptr;
-};
 
 struct KeyCase {
     const char* name;
