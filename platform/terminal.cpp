@@ -241,6 +241,7 @@ namespace {
 constexpr uint64_t PresentEveryMs = 50;
 constexpr int PollStepMs = 50;            // a signal or Ctrl-Break is noticed within this
 constexpr uint64_t SoundBurstGapMs = 200; // tones closer than this are one sound
+constexpr int GrowWaitMs = 300;           // a terminal asked to grow gets this long for it
 
 // How a PC attribute looks on this terminal.
 struct Look {
@@ -301,6 +302,16 @@ bool XtermMouse() {
            && std::strncmp(kmous, "\x1b[", 2) == 0;
 }
 
+bool HasAlternateScreen() {
+    const char* smcup = tigetstr("smcup");
+    return smcup != nullptr && smcup != reinterpret_cast<char*>(-1);
+}
+
+// A string of the terminal's terminfo entry, where the entry has it.
+void PutTerminfo(const char* text) {
+    if (text != nullptr && text != reinterpret_cast<char*>(-1)) tputs(text, 1, std::putchar);
+}
+
 // Bytes for the terminal that ncurses has no call for. ncurses writes its own at once, so the
 // order holds.
 void WriteToTerminal(const char* bytes) {
@@ -353,7 +364,10 @@ private:
     cchar_t Glyph(const Cell& cell) const;
     void DrawRow(int row);
     void DrawCursor();
+    bool TooSmall() const { return LINES < ScreenRows || COLS < ScreenCols; }
+    void AskToGrow();
     void DrawEnlargeRequest();
+    void LeaveLastScreen();
     void ForgetShown() {
         shownValid.fill(false);
         pointerDrawn = {};
@@ -369,6 +383,8 @@ private:
 
     SCREEN* screen;
     bool active = true;   // between the start (or a later Present) and Restore
+    bool growAsked = false;   // asked to grow since the terminal was last large enough
+    bool growing = false;     // waiting for the size asked for
     bool inputClosed = false;
     TerminalInput input;
     std::deque<uint16_t> keys;   // typed ahead of the program
@@ -485,6 +501,21 @@ void TerminalConsole::DrawCursor() {
     wmove(stdscr, row, col);
 }
 
+// A terminal too small for the screen is asked to grow to it, once each time it becomes too
+// small (xterm's window operation, which PuTTY, mintty and others honour too; never to fewer
+// rows or columns than it has), and given GrowWaitMs for it. Keys typed meanwhile stay queued.
+void TerminalConsole::AskToGrow() {
+    char request[32];
+    std::snprintf(request, sizeof request, "\x1b[8;%d;%dt", std::max(LINES, ScreenRows),
+                  std::max(COLS, ScreenCols));
+    WriteToTerminal(request);
+    growing = true;
+    const uint64_t end = NowMs() + GrowWaitMs;
+    for (uint64_t now = NowMs(); TooSmall() && now < end; now = NowMs())
+        Pump(static_cast<int>(end - now));
+    growing = false;
+}
+
 void TerminalConsole::DrawEnlargeRequest() {
     wchar_t text[96];
     std::swprintf(text, sizeof text / sizeof text[0],
@@ -498,9 +529,14 @@ void TerminalConsole::DrawEnlargeRequest() {
 
 void TerminalConsole::Present() {
     active = true;   // after Restore, a refresh takes the terminal back
-    if (LINES < ScreenRows || COLS < ScreenCols) {
+    if (TooSmall() && !growAsked) {
+        growAsked = true;
+        AskToGrow();
+    }
+    if (TooSmall()) {
         DrawEnlargeRequest();
     } else {
+        growAsked = false;
         for (int row = 0; row < ScreenRows; ++row)
             if (!shownValid[row] || Screen[row] != shown[row]) DrawRow(row);
         DrawPointer();
@@ -531,7 +567,7 @@ bool TerminalConsole::Pump(int timeoutMs) {
     if (event == TerminalInput::Event::Resize) {
         werase(stdscr);
         ForgetShown();
-        Present();
+        if (!growing) Present();   // AskToGrow's caller presents once the wait is over
     }
     if (BreakCheckOn())
         for (size_t k = before; k < keys.size(); ++k)
@@ -635,9 +671,28 @@ void TerminalConsole::Restore() {
     SoundOff();
     Present();
     SetMotionReports(false);
+    const bool keepsLastScreen = !HasAlternateScreen();
+    // With colours of its own ncurses clears the terminal's last row as it ends, in the default
+    // colours; with the default colours in use it leaves that row alone.
+    if (keepsLastScreen) use_default_colors();
     endwin();   // leaves the alternate screen, shows the cursor, puts back the shell's modes
     active = false;
     EnsureCookedTerminal();
+    if (keepsLastScreen) {
+        LeaveLastScreen();
+        assume_default_colors(COLOR_WHITE, COLOR_BLACK);   // pair 0 as at the start
+    }
+}
+
+// Where the terminal has no alternate screen the program's last screen stays as drawn, and the
+// shell goes on below it in the terminal's default colours. endwin has left the cursor at the
+// start of the terminal's last row.
+void TerminalConsole::LeaveLastScreen() {
+    PutTerminfo(tigetstr("sgr0"));
+    PutTerminfo(tigetstr("op"));
+    if (LINES > ScreenRows) PutTerminfo(tiparm(tigetstr("cup"), ScreenRows, 0));
+    else std::fputc('\n', stdout);   // scrolls the screen up, a new row in the default colours
+    std::fflush(stdout);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -132,6 +133,7 @@ PtySession::PtySession(const PtyOptions& options) {
     char pattern[] = "/tmp/tavrilon-pty-XXXXXX";
     if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
     root = pattern;
+    grantsResize = options.grantsResize;
     home = options.home.empty() ? root + "/home" : options.home;
     workDir = options.workDir.empty() ? root + "/work" : options.workDir;
     fs::create_directories(home);
@@ -157,6 +159,9 @@ PtySession::PtySession(const PtyOptions& options) {
     env["HOME"] = home;
     env["TAVRILON_DRIVE_C"] = home;
     env["TAVRILON_LPT1"] = PrinterFile();
+    // The pseudo-terminal is no Linux console: ncurses is not to look for its mouse server (GPM)
+    // under TERM=linux, whose library keeps memory and talks on standard error when it fails.
+    env["NCURSES_GPM_TERMS"] = "";
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
         if (const char* value = std::getenv(name)) env[name] = value;
     for (const auto& [name, value] : options.env) env[name] = value;
@@ -226,8 +231,15 @@ bool PtySession::PumpOnce(int timeoutMs) {
         }
         output.append(buffer, static_cast<size_t>(n));
         vterm_input_write(emulator->vt, buffer, static_cast<size_t>(n));
+        if (grantsResize) GrantResizeRequests();
         wait = 0;   // take what is there, then return
     }
+}
+
+void PtySession::GrantResizeRequests() {
+    const std::vector<Size> requests = ResizeRequests();
+    for (; resizesGranted < requests.size(); ++resizesGranted)
+        Resize(requests[resizesGranted].rows, requests[resizesGranted].cols);
 }
 
 void PtySession::ReapIfEnded() {
@@ -437,6 +449,16 @@ int PtySession::MouseMode() const {
         }
     }
     return mode;
+}
+
+std::vector<PtySession::Size> PtySession::ResizeRequests() const {
+    std::vector<Size> requests;
+    for (size_t at = output.find("\x1b[8;"); at != std::string::npos; at = output.find("\x1b[8;", at + 1)) {
+        int rows = 0, cols = 0, length = 0;
+        if (std::sscanf(output.c_str() + at, "\x1b[8;%d;%dt%n", &rows, &cols, &length) == 2 && length > 0)
+            requests.push_back({rows, cols});
+    }
+    return requests;
 }
 
 int PtySession::CursorRow() const {

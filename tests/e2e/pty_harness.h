@@ -12,7 +12,8 @@
 //
 // The child gets a small environment of its own: PATH (from the test process), TERM,
 // HOME and TAVRILON_DRIVE_C pointing at the session's home folder, TAVRILON_LPT1 at a file in
-// the session's folder, the sanitizers' options, and whatever `env` adds. Unless the options
+// the session's folder, the sanitizers' options, NCURSES_GPM_TERMS empty (no Linux console's
+// mouse server), and whatever `env` adds. Unless the options
 // name them, the session makes a temporary folder with home/ and work/ (the current directory)
 // and removes it at the end. A session still running at its end is killed (SIGKILL).
 //
@@ -46,6 +47,9 @@ struct PtyOptions {
     std::string workDir;                 // the current directory; "" = <session>/work
     // More variables for the child; a later entry replaces an earlier one of the same name.
     std::vector<std::pair<std::string, std::string>> env;
+    // The terminal does what the program asks with xterm's window-size request (CSI 8 ; rows ;
+    // columns t), as xterm with window operations allowed does; otherwise it ignores it.
+    bool grantsResize = false;
 };
 
 struct ExitStatus {
@@ -115,6 +119,12 @@ public:
     bool AltScreen() const { return altScreen; }
     int MouseMode() const;   // 0 no reports, 1 buttons, 2 and drags, 3 and every motion
     int BellCount() const { return bells; }
+    // Every window size the program asked for (CSI 8 ; rows ; columns t), in order.
+    struct Size {
+        int rows, cols;
+        bool operator==(const Size&) const = default;
+    };
+    std::vector<Size> ResizeRequests() const;
     const std::string& Output() const { return output; }   // every byte the program wrote
 
     // The window changes size as a user would drag it: the program gets SIGWINCH.
@@ -135,6 +145,7 @@ private:
     struct Emulator;
     bool PumpOnce(int timeoutMs);    // false when the program's side is closed
     void ReapIfEnded();
+    void GrantResizeRequests();
 
     std::string root, home, workDir;
     bool ownRoot = false;
@@ -144,6 +155,8 @@ private:
     std::optional<int> waitStatus;
     Emulator* emulator = nullptr;
     bool cursorVisible = true, altScreen = false;
+    bool grantsResize = false;
+    size_t resizesGranted = 0;
     int bells = 0;
     std::string output;
 };

@@ -155,6 +155,60 @@ TEST(TerminalScreen, ASmallWindowAsksToBeEnlargedUntilItIs) {
     EXPECT_EQ(RecordedKeys(session), (std::vector<std::string>{"1071", "4400"}));
 }
 
+// Asked once each time it becomes too small, for at least the size it has.
+TEST(TerminalScreen, ATerminalShrunkBelowTheScreenIsAskedToGrowOncePerShrink) {
+    PtyOptions options = Probe();
+    options.rows = 25;
+    options.cols = 100;
+    PtySession session(options);
+    ASSERT_TRUE(WaitForProbeScreen(session)) << session.Dump();
+    EXPECT_TRUE(session.ResizeRequests().empty());
+    using Sizes = std::vector<PtySession::Size>;
+
+    session.Resize(24, 100);
+    session.TypeKeys("q");   // typed while the program waits for the new size: kept
+    ASSERT_TRUE(session.WaitForText("Увеличете прозореца до поне 80 x 25 (сега 100 x 24)")) << session.Dump();
+    EXPECT_EQ(session.ResizeRequests(), (Sizes{{25, 100}}));
+    session.Resize(22, 90);   // smaller still, not a new shrink
+    ASSERT_TRUE(session.WaitForText("(сега 90 x 22)")) << session.Dump();
+    EXPECT_EQ(session.ResizeRequests(), (Sizes{{25, 100}}));
+
+    session.Resize(25, 100);
+    ASSERT_TRUE(WaitForProbeScreen(session)) << session.Dump();
+    session.Resize(20, 120);
+    ASSERT_TRUE(session.WaitForText("Увеличете прозореца до поне 80 x 25 (сега 120 x 20)")) << session.Dump();
+    EXPECT_EQ(session.ResizeRequests(), (Sizes{{25, 100}, {25, 120}}));
+
+    session.Resize(25, 80);
+    ASSERT_TRUE(WaitForProbeScreen(session)) << session.Dump();
+    session.TypeKeys("<F10>");
+    ExpectEndedAndRestored(session, 0);
+    EXPECT_EQ(RecordedKeys(session), (std::vector<std::string>{"1071", "4400"}));
+}
+
+// The Linux console has no alternate screen: the program's last screen stays, row 25 too, and
+// the cursor goes below it in the default colours, the screen scrolling up a row for it.
+TEST(TerminalExit, WithoutAnAlternateScreenTheWholeLastScreenStays) {
+    PtyOptions options = Probe();
+    options.term = "linux";
+    PtySession session(options);
+    ASSERT_TRUE(WaitForProbeScreen(session)) << session.Dump();
+    session.TypeKeys("<F10>");
+    ExpectEndedAndRestored(session, 0);
+    EXPECT_TRUE(session.TextIsAt(1, 1, "╔═══╗")) << session.Dump();   // drawn on row 2
+    EXPECT_EQ(session.PcAttrAt(1, 1), 0x4E);
+    EXPECT_TRUE(session.TextIsAt(24, 80, "Я")) << session.Dump();     // drawn on row 25
+    EXPECT_EQ(session.PcAttrAt(24, 80), 0x70);
+    EXPECT_EQ(session.PcAttrAt(24, 1), 0x07);
+    EXPECT_EQ(session.RowText(25), std::string(80, ' '));
+    for (int col : {1, 80}) {
+        EXPECT_EQ(session.CellAt(25, col).fg, -1);
+        EXPECT_EQ(session.CellAt(25, col).bg, -1);
+    }
+    EXPECT_EQ(session.CursorRow(), 25);
+    EXPECT_EQ(session.CursorCol(), 1);
+}
+
 TEST(TerminalExit, EveryWayOutRestoresTheTerminal) {
     const struct {
         const char* name;

@@ -33,8 +33,8 @@ public:
     std::string path;
 };
 
-TEST(ViewerTerminal, ScrollHelpAndLeave) {
-    ReportFolder work;
+// viewfile on a report of 60 lines in `work`.
+PtyOptions ViewerOnReport(const ReportFolder& work) {
     std::string report;
     for (int n = 1; n <= 60; ++n) report += M(ReportLine(n)) + "\r\n";
     WriteFileBytes(work.path + "/OTCHET.TXT", report);
@@ -42,10 +42,17 @@ TEST(ViewerTerminal, ScrollHelpAndLeave) {
     options.program = ProgramPath("viewfile");
     options.args = {"otchet.txt"};   // found without regard to case
     options.workDir = work.path;
-    PtySession session(options);
+    return options;
+}
+
+constexpr const char* FirstStatus = "OTCHET.TXT    Редове: 1 - 23";
+
+TEST(ViewerTerminal, ScrollHelpAndLeave) {
+    ReportFolder work;
+    PtySession session(ViewerOnReport(work));
     ASSERT_TRUE(session.WaitForText(ReportLine(1))) << session.Dump();
     EXPECT_TRUE(session.ScreenContains("РАЗГЛЕЖДАНЕ НА ДАННИ ЗА ПЕЧАТ")) << session.Dump();
-    EXPECT_TRUE(session.WaitForTextAt(25, 3, "OTCHET.TXT    Редове: 1 - 23")) << session.Dump();
+    EXPECT_TRUE(session.WaitForTextAt(25, 3, FirstStatus)) << session.Dump();
     EXPECT_EQ(session.PcAttrAt(2, 2), 0x70);
     EXPECT_EQ(session.PcAttrAt(3, 2), 0x30);
 
@@ -167,6 +174,60 @@ TEST(ViewerTerminal, EveryWayOutButThePickListErasesTheSwapFile) {
         EXPECT_EQ(status.code, w.code);
         EXPECT_EQ(std::filesystem::exists(world.Work() + "/BROWSER.SWP"), w.swapFileLeft);
     }
+}
+
+// xterm, PuTTY and others open at 80 x 24: the viewer asks for one row more before anything else.
+TEST(ViewerTerminal, ATerminalOfTwentyFourRowsThatGrowsWhenAsked) {
+    ReportFolder work;
+    PtyOptions options = ViewerOnReport(work);
+    options.rows = 24;
+    options.grantsResize = true;
+    PtySession session(options);
+    ASSERT_TRUE(session.WaitForTextAt(25, 3, FirstStatus)) << session.Dump();
+    EXPECT_EQ(session.Rows(), 25);
+    EXPECT_TRUE(session.TextIsAt(2, 2, ReportLine(1))) << session.Dump();
+    EXPECT_EQ(session.ResizeRequests(), (std::vector<PtySession::Size>{{25, 80}}));
+    EXPECT_EQ(session.Output().find("Увеличете"), std::string::npos);
+    session.TypeKeys("<Esc>");
+    ExpectEndedAndRestored(session, 0);
+}
+
+TEST(ViewerTerminal, ATerminalOfTwentyFourRowsThatIgnoresTheRequest) {
+    ReportFolder work;
+    PtyOptions options = ViewerOnReport(work);
+    options.rows = 24;
+    PtySession session(options);
+    ASSERT_TRUE(session.WaitForText("Увеличете прозореца до поне 80 x 25 (сега 80 x 24)")) << session.Dump();
+    EXPECT_EQ(session.ResizeRequests(), (std::vector<PtySession::Size>{{25, 80}}));
+    session.Resize(25, 80);
+    ASSERT_TRUE(session.WaitForTextAt(25, 3, FirstStatus)) << session.Dump();
+    EXPECT_TRUE(session.WaitForTextAt(2, 2, ReportLine(1))) << session.Dump();
+    EXPECT_FALSE(session.ScreenContains("Увеличете"));
+    EXPECT_EQ(session.ResizeRequests().size(), 1u);
+    session.TypeKeys("<Esc>");
+    ExpectEndedAndRestored(session, 0);
+}
+
+// PuTTY's F1 and a stock xterm's Alt-R, under a TERM that describes neither.
+TEST(ViewerTerminal, KeysOfOtherTerminalsUnderXterm256color) {
+    ReportFolder work;
+    PtyOptions options = ViewerOnReport(work);
+    options.term = "xterm-256color";
+    PtySession session(options);
+    ASSERT_TRUE(session.WaitForTextAt(25, 3, FirstStatus)) << session.Dump();
+
+    session.Type("\x1b[11~");
+    ASSERT_TRUE(session.WaitForTextAt(4, 17, " Нагоре           <Up>        <CtrlE>   <CtrlW> ")) << session.Dump();
+    session.TypeKeys("<Enter>");
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.ScreenContains(" Команди "); })) << session.Dump();
+
+    session.Type("\xc3\xb2");   // U+00F2: r with the eighth bit set
+    ASSERT_TRUE(session.WaitForTextAt(1, 2, "∙∙∙∙▼∙∙∙010∙∙∙▼∙∙∙020")) << session.Dump();
+    session.Type("\xc3\xb2");
+    ASSERT_TRUE(session.WaitForText("РАЗГЛЕЖДАНЕ НА ДАННИ ЗА ПЕЧАТ")) << session.Dump();
+
+    session.TypeKeys("<Esc>");
+    ExpectEndedAndRestored(session, 0);
 }
 
 }  // namespace
