@@ -108,6 +108,17 @@ TEST(TerminalKeyboard, TypedKeysArriveAsPcCodes) {
     EXPECT_EQ(RecordedKeys(session), expected);
 }
 
+// A terminal's answers to queries (a background colour, a setting, a graphics reply) are
+// dropped whole: no Esc from their ESC, no Alt-P from a DCS string's ESC P, no stray letters.
+TEST(TerminalKeyboard, TerminalStringsAreNoKeys) {
+    PtySession session(Probe());
+    ASSERT_TRUE(WaitForProbeScreen(session)) << session.Dump();
+    session.Type("\x1b]11;rgb:0000/0000/aaaa\x07" "\x1bP1$r0m\x1b\\" "\x1b_Gi=1;OK\x1b\\");
+    session.TypeKeys("a<F10>");
+    ExpectEndedAndRestored(session, 0);
+    EXPECT_EQ(RecordedKeys(session), (std::vector<std::string>{"1E61", "4400"}));
+}
+
 TEST(TerminalKeyboard, KeysTypedDuringADelayStayQueued) {
     PtySession session(Probe({"--delay", "800"}));
     ASSERT_TRUE(WaitForProbeScreen(session)) << session.Dump();

@@ -124,6 +124,14 @@ TEST(TerminalKeyStrings, EveryTerminalsKeysHaveTheirPcCodesUnderAnyTerm) {
     }
 }
 
+// rxvt's entry names ESC [ 1 ~ and ESC [ 4 ~ the VT220's Find and Select: what tmux, screen,
+// PuTTY and the Linux console send for Home and End when reached under TERM=rxvt.
+TEST(TerminalKeyStrings, FindAndSelectAreHomeAndEnd) {
+    PipeTerminal pipe("rxvt");
+    EXPECT_EQ(pipe.KeysOf("\x1b[1~"), std::vector<uint16_t>{Home});
+    EXPECT_EQ(pipe.KeysOf("\x1b[4~"), std::vector<uint16_t>{End});
+}
+
 TEST(TerminalKeyStrings, TheEighthBitIsAltButCyrillicStaysLetters) {
     PipeTerminal pipe;
     const struct {

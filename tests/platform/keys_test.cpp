@@ -6,11 +6,8 @@
 
 #include <curses.h>
 
-#include <cstdio>
 #include <deque>
 #include <string>
-#include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace {
