@@ -35,7 +35,7 @@ namespace {
 
 constexpr int EscDelayMs = 25;        // ESC + letter within this is Alt-letter
 constexpr int Utf8GapMs = 25;         // the bytes of one character come together
-constexpr size_t MaxSequence = 32;    // an unknown escape sequence longer than this is not one
+constexpr size_t MaxSequence = 256;   // an unknown escape sequence longer than this is not one
 constexpr int StringGapMs = 100;      // a terminal string that pauses longer was cut short
 constexpr size_t MaxString = 4096;    // and so was one longer than this
 

@@ -96,6 +96,7 @@ TEST(TerminalKeys, InputThatIsNoKeyIsIgnored) {
         {"unknown CSI sequence", "\x1b[99~", {}},
         {"unknown CSI sequence, then a letter", "\x1b[99~a", {0x1E61}},
         {"unknown SS3 sequence", "\x1bO5X", {}},
+        {"a terminal's long answer to a query", "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c" "a", {0x1E61}},
         {"a character MIK cannot hold", "€", {}},
         {"a PC glyph MIK draws but no key types", "♦", {}},
     });
