@@ -198,26 +198,35 @@ TEST(TerminalScreen, ATerminalShrunkBelowTheScreenIsAskedToGrowOncePerShrink) {
 }
 
 // The Linux console has no alternate screen: the program's last screen stays, row 25 too, and
-// the cursor goes below it in the default colours, the screen scrolling up a row for it.
+// the cursor goes below it in the default colours; on a terminal of 25 rows the screen scrolls
+// up a row for it.
 TEST(TerminalExit, WithoutAnAlternateScreenTheWholeLastScreenStays) {
-    PtyOptions options = Probe();
-    options.term = "linux";
-    PtySession session(options);
-    ASSERT_TRUE(WaitForProbeScreen(session)) << session.Dump();
-    session.TypeKeys("<F10>");
-    ExpectEndedAndRestored(session, 0);
-    EXPECT_TRUE(session.TextIsAt(1, 1, "╔═══╗")) << session.Dump();   // drawn on row 2
-    EXPECT_EQ(session.PcAttrAt(1, 1), 0x4E);
-    EXPECT_TRUE(session.TextIsAt(24, 80, "Я")) << session.Dump();     // drawn on row 25
-    EXPECT_EQ(session.PcAttrAt(24, 80), 0x70);
-    EXPECT_EQ(session.PcAttrAt(24, 1), 0x07);
-    EXPECT_EQ(session.RowText(25), std::string(80, ' '));
-    for (int col : {1, 80}) {
-        EXPECT_EQ(session.CellAt(25, col).fg, -1);
-        EXPECT_EQ(session.CellAt(25, col).bg, -1);
+    for (int rows : {25, 30}) {
+        SCOPED_TRACE(std::to_string(rows) + " rows");
+        PtyOptions options = Probe();
+        options.term = "linux";
+        options.rows = rows;
+        PtySession session(options);
+        ASSERT_TRUE(WaitForProbeScreen(session)) << session.Dump();
+        session.TypeKeys("<F10>");
+        ExpectEndedAndRestored(session, 0);
+        const int up = rows == 25 ? 1 : 0;
+        EXPECT_TRUE(session.TextIsAt(2 - up, 1, "╔═══╗")) << session.Dump();
+        EXPECT_EQ(session.PcAttrAt(2 - up, 1), 0x4E);
+        EXPECT_TRUE(session.TextIsAt(25 - up, 80, "Я")) << session.Dump();
+        EXPECT_EQ(session.PcAttrAt(25 - up, 80), 0x70);
+        EXPECT_EQ(session.PcAttrAt(25 - up, 1), 0x07);
+        const int below = 26 - up;
+        EXPECT_EQ(session.RowText(below), std::string(80, ' '));
+        if (up) {   // the row scrolled in (a row below the screen stays as drawn)
+            for (int col : {1, 80}) {
+                EXPECT_EQ(session.CellAt(below, col).fg, -1);
+                EXPECT_EQ(session.CellAt(below, col).bg, -1);
+            }
+        }
+        EXPECT_EQ(session.CursorRow(), below);
+        EXPECT_EQ(session.CursorCol(), 1);
     }
-    EXPECT_EQ(session.CursorRow(), 25);
-    EXPECT_EQ(session.CursorCol(), 1);
 }
 
 TEST(TerminalExit, EveryWayOutRestoresTheTerminal) {
