@@ -1,7 +1,9 @@
 // The terminal console: the video memory drawn with ncursesw at the top-left corner of the
 // terminal with the mouse pointer over it, keys and mouse buttons read as PC codes, the PC
 // speaker where the Linux console has one. ncursesw owns every escape sequence, in both
-// directions, but one: xterm's request for every mouse movement (SetMotionReports).
+// directions, but these: the key strings of common terminals (key_strings.cpp, handed to
+// ncurses), the terminal strings dropped from the input (SkipTerminalString), the request to
+// resize the window (AskToGrow) and xterm's request for every mouse movement (SetMotionReports).
 #include "platform/terminal.h"
 
 #include <curses.h>
