@@ -2,6 +2,7 @@
 #include "check/check.h"
 
 int main() {
+    StartProgram();
     RunInteractiveCheck(InteractiveKind::Egn);
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "check/check.h"
 
 int main() {
+    StartProgram();
     RunInteractiveCheck(InteractiveKind::Name);
     return 0;
 }

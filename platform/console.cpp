@@ -32,6 +32,12 @@ void RestoreConsoleIfStarted() {
     else if (terminal) terminal->Restore();
 }
 
+void PresentWhileWorking() {
+    if (installed) installed->PresentIfDue();
+    else if (terminal) terminal->PresentIfDue();
+    else CheckPendingSignal();
+}
+
 bool ScriptedConsoleActive() { return installed && installed->IsScripted(); }
 
 void ResetPlatform() {

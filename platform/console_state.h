@@ -5,3 +5,6 @@
 void RestoreConsoleIfStarted();
 // True while a scripted console is installed: the program then ends by throwing ProgramEnded.
 bool ScriptedConsoleActive();
+// While the program works: the screen presented when it is due and a pending signal taken,
+// through the console in use; before there is one, the signal alone.
+void PresentWhileWorking();

@@ -2,11 +2,13 @@
 // code, unless the caller asked to be told (an `error` pointer). Open files are registered so
 // the exit steps can flush and close them, whatever way the program ends.
 #include "platform/platform.h"
+#include "platform/console_state.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -27,11 +29,23 @@ void Fail(int code, int* error) {
     else RunError(code);
 }
 
+// Whether a read or write that failed with `err` is to be made again: after a signal (which
+// ends the program here when it is one of the terminating ones) and, on a descriptor that
+// cannot take or give bytes yet, once it can. A failure with a signal pending (SIGXFSZ or
+// SIGPIPE, raised by that very write) ends the program through the signal as well.
+bool TryAgain(int fd, int err, short events) {
+    CheckPendingSignal();
+    if (err == EINTR) return true;
+    if (err != EAGAIN) return false;
+    WaitForDescriptor(fd, events, -1);
+    return true;
+}
+
 bool WriteAll(int fd, const uint8_t* data, size_t n, int& err) {
     while (n > 0) {
         ssize_t w = ::write(fd, data, n);
         if (w < 0) {
-            if (errno == EINTR) continue;
+            if (TryAgain(fd, errno, POLLOUT)) continue;
             err = errno;
             return false;
         }
@@ -39,6 +53,14 @@ bool WriteAll(int fd, const uint8_t* data, size_t n, int& err) {
         n -= static_cast<size_t>(w);
     }
     return true;
+}
+
+// One read(); -1 with the error in errno only for a failure that stays.
+ssize_t ReadSome(int fd, void* buffer, size_t n) {
+    for (;;) {
+        ssize_t r = ::read(fd, buffer, n);
+        if (r >= 0 || !TryAgain(fd, errno, POLLIN)) return r;
+    }
 }
 
 int WriteErrorCode(int err) { return err == ENOSPC ? ErrDiskWrite : DosErrorFromErrno(err); }
@@ -57,16 +79,22 @@ bool FlushText(TextFile& t, int& code) {
 bool FillText(TextFile& t, int* error) {
     if (t.pos < t.filled) return true;
     t.pos = t.filled = 0;
-    for (;;) {
-        ssize_t n = ::read(t.file.fd, t.buffer.data(), t.buffer.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            Fail(DosErrorFromErrno(errno), error);
-            return false;
-        }
-        t.filled = static_cast<size_t>(n);
-        return n > 0;
+    // A long read (a file of one endless line) still shows the screen and hears a signal.
+    PresentWhileWorking();
+    ssize_t n = ReadSome(t.file.fd, t.buffer.data(), t.buffer.size());
+    if (n < 0) {
+        Fail(DosErrorFromErrno(errno), error);
+        return false;
     }
+    t.filled = static_cast<size_t>(n);
+    return n > 0;
+}
+
+// Only a regular file is one of the programs' files: a FIFO, socket or device under the name
+// could block or never end, so it is refused like a file that may not be opened.
+bool IsRegularFile(int fd) {
+    struct stat st {};
+    return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -107,10 +135,10 @@ int OpenForCreating(const std::string& host, int& fd) {
 }
 
 int OpenExisting(const std::string& host, OpenMode mode, int& fd) {
-    fd = ::open(host.c_str(), (mode == OpenMode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    // Without blocking: a FIFO would wait here for its other end.
+    fd = ::open(host.c_str(), (mode == OpenMode::Read ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return DosErrorFromErrno(errno);
-    struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {   // a directory is no file to read
+    if (!IsRegularFile(fd)) {   // a directory, a FIFO, a socket or a device
         ::close(fd);
         fd = -1;
         return DosAccessDenied;
@@ -148,8 +176,7 @@ size_t ReadHostFile(HostFile& f, void* buffer, size_t n) {
     size_t got = 0;
     auto* out = static_cast<uint8_t*>(buffer);
     while (got < n) {
-        ssize_t r = ::read(f.fd, out + got, n - got);
-        if (r < 0 && errno == EINTR) continue;
+        ssize_t r = ReadSome(f.fd, out + got, n - got);
         if (r < 0) RunError(DosErrorFromErrno(errno));
         if (r == 0) break;
         got += static_cast<size_t>(r);

@@ -113,10 +113,20 @@ struct ProgramEnded {
     std::string message;
 };
 
-// SIGTERM, SIGHUP and SIGINT end the program through the exit steps with 128 + the signal number.
-// Installed by the terminal console; the flag is polled at every wait and while working.
+// SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE (outside a printer write),
+// SIGALRM, SIGXCPU and SIGXFSZ end the program through the exit steps with 128 + the signal
+// number. The handlers only note the signal; every wait and every loop that works for long
+// looks at it (CheckPendingSignal), and waits on a descriptor wake for it (WaitForDescriptor).
 void InstallSignalHandlers();
 void CheckPendingSignal();
+bool SignalPending();
+// Waits until fd is ready for `events` (POLLIN, POLLOUT) or timeoutMs (-1: no limit) have
+// passed; true when it is ready. A terminating signal, also one that came just before the
+// wait, ends the program instead.
+bool WaitForDescriptor(int fd, short events, int timeoutMs);
+// What each program does first, before it opens any file or starts the terminal: the signal
+// handlers, then the printer device.
+void StartProgram();
 
 // ---------------------------------------------------------------------------------------------
 // Video memory and the console
@@ -321,10 +331,15 @@ std::string ProgramDirectory();
 // Printer
 // ---------------------------------------------------------------------------------------------
 
-// LPT1: the host path in TAVRILON_LPT1 (a device or a file, appended to), "|command" to pipe
-// into a command, or /dev/lp0. Opened at the first write; a printer that cannot be opened
-// makes every write fail. Returns false when the bytes could not be written.
+// LPT1: the host path in TAVRILON_LPT1 (a device, a FIFO or a file, appended to), "|command"
+// to pipe into a command, or /dev/lp0. A device, FIFO or existing file is opened at start
+// (StartPrinter), a file that is missing then at the first write, a command at the first
+// write of each job; a printer that cannot be opened makes every write fail. Returns false
+// when the bytes could not be written; a printer that is slow to take them is waited for.
+void StartPrinter();
 bool PrinterWrite(std::string_view bytes);
+// The end of a print command: a command printer is closed, which hands the job over.
+void EndPrintJob();
 void ClosePrinter();
 
 // ---------------------------------------------------------------------------------------------

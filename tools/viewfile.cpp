@@ -6,6 +6,7 @@
 #include <string>
 
 int main(int argc, char** argv) {
+    StartProgram();
     ViewFile(argc > 1 ? Utf8ToMik(argv[1]) : std::string());
     ExitProgram(0);
 }

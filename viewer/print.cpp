@@ -84,6 +84,6 @@ void PrintRange() {
     ShowStatusMessage(PrintingText());
     PaperPrompt();
     if (!ViewerState.printGo) return;
-    if (!PrintSheets(from, to)) return;
-    if (!PrinterWrite(std::string(1, FormFeed))) ShowNotice(PrinterErrorNotice());
+    if (PrintSheets(from, to) && !PrinterWrite(std::string(1, FormFeed))) ShowNotice(PrinterErrorNotice());
+    EndPrintJob();   // one job per print command
 }

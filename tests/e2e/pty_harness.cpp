@@ -181,13 +181,19 @@ PtySession::PtySession(const PtyOptions& options) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(options.rows);
     size.ws_col = static_cast<unsigned short>(options.cols);
+    // The program starts as from a login shell: every signal at its default, none blocked,
+    // whatever the test runner set for itself.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
     pid = forkpty(&master, nullptr, nullptr, &size);
     if (pid < 0) throw std::runtime_error("forkpty failed");
     if (pid == 0) {
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
-        for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGPIPE, SIGWINCH}) signal(sig, SIG_DFL);
+        for (int sig = 1; sig < NSIG; ++sig)
+            if (sig != SIGKILL && sig != SIGSTOP) sigaction(sig, &byDefault, nullptr);
         if (chdir(workDir.c_str()) != 0) _exit(126);
         execve(argv[0], argv.data(), envp.data());
         if (write(STDERR_FILENO, cannotRun.data(), cannotRun.size()) < 0) _exit(127);
