@@ -8,7 +8,9 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -119,6 +121,34 @@ TEST(Files, FindOnPathTriesTheNameThenEveryPathDirectory) {
     ASSERT_TRUE(FindOnPath(name, name)) << "the name and the result may be one string";
     EXPECT_EQ(name, second + "/tool.txt");
     EXPECT_TRUE(FileExists(name));
+}
+
+// A FIFO, a socket or a device under a name is no file: the test is false at once, and the
+// search along PATH goes on to a file of that name further on.
+TEST(Files, AFifoSocketOrDeviceCountsAsMissing) {
+    TempWorld world;
+    const std::string first = world.Path("bin1"), second = world.Path("bin2");
+    MakeDirs(first);
+    MakeDirs(second);
+    ASSERT_EQ(mkfifo(world.Path("work/fifo.txt").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(world.Path("home/tavrilon.cfg").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((first + "/tool.txt").c_str(), 0600), 0);
+    WriteFileBytes(second + "/tool.txt", "2");
+    const int socketFd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    world.Path("work/sock.txt").copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    for (const char* name : {"fifo.txt", "c:\\tavrilon.cfg", "sock.txt", "/dev/null", "/dev/zero"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(FileExists(name));
+    }
+    PathVariable path(first + ":" + second);
+    std::string found;
+    EXPECT_TRUE(FindOnPath("tool.txt", found));
+    EXPECT_EQ(found, second + "/tool.txt");
+    EXPECT_FALSE(FindOnPath("fifo.txt", found));
+    close(socketFd);
 }
 
 TEST(Files, OpenFileSize) {

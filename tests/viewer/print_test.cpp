@@ -71,6 +71,17 @@ protected:
     }
     // The world puts TAVRILON_LPT1 back when it goes.
     void SetPrinter(const std::string& value) { setenv("TAVRILON_LPT1", value.c_str(), 1); }
+    // A FIFO at `fifo` and the descriptor of a reader that holds it open, its pipe one page
+    // large; -1 when it cannot be made.
+    static int OnePageFifoReader(const std::string& fifo) {
+        if (mkfifo(fifo.c_str(), 0600) != 0) return -1;
+        const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        if (reader >= 0 && fcntl(reader, F_SETPIPE_SZ, 4096) < 0) {
+            close(reader);
+            return -1;
+        }
+        return reader;
+    }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -217,10 +228,8 @@ TEST_F(ViewerPrintTest, PrinterThatCannotBeOpened) {
 // the first sheet whatever the timing.
 TEST_F(ViewerPrintTest, PrinterThatFailsInTheMiddleOfASheet) {
     const std::string fifo = world.Path("lpt1.fifo");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    const int reader = OnePageFifoReader(fifo);
     ASSERT_GE(reader, 0);
-    ASSERT_GE(fcntl(reader, F_SETPIPE_SZ, 4096), 0);
     std::atomic<bool> closed = false;
     std::thread closer([&] {
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -279,6 +288,72 @@ TEST_F(ViewerPrintTest, PrinterThatCannotBeOpenedStaysFailedUntilClosed) {
     EXPECT_TRUE(PrinterWrite("c"));
     ClosePrinter();
     EXPECT_EQ(ReadFileBytes(world.Path("later/lpt1.prn")), "c");
+}
+
+// A FIFO is a printer only while something reads it when the program starts: opened then
+// without waiting, a FIFO nothing reads is a printer that cannot be opened, for good.
+TEST_F(ViewerPrintTest, AFifoNothingReadsAtStartIsAPrinterThatCannotBeOpened) {
+    const std::string fifo = world.Path("lpt1.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    SetPrinter(fifo);
+    StartPrinter();
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_FALSE(PrinterWrite("a"));
+    EXPECT_FALSE(PrinterWrite("b"));
+    int waiting = -1;
+    EXPECT_EQ(ioctl(reader, FIONREAD, &waiting), 0);
+    EXPECT_EQ(waiting, 0);
+    ClosePrinter();
+    close(reader);
+}
+
+// A printer that takes its bytes slowly (a FIFO of one page, read a little at a time) is
+// waited for: the write succeeds and every byte arrives in order.
+TEST_F(ViewerPrintTest, APrinterSlowToTakeTheBytesIsWaitedFor) {
+    const std::string fifo = world.Path("lpt1.fifo");
+    const int reader = OnePageFifoReader(fifo);
+    ASSERT_GE(reader, 0);
+    SetPrinter(fifo);
+    StartPrinter();
+    std::string job;
+    for (int n = 0; job.size() < 64 * 1024; ++n) job += PrintedLine(n) + "\r\n";
+    std::string received;
+    std::thread slowReader([&] {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        char piece[512];
+        while (received.size() < job.size() && std::chrono::steady_clock::now() < giveUp) {
+            const ssize_t n = read(reader, piece, sizeof piece);
+            if (n > 0) received.append(piece, static_cast<size_t>(n));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    EXPECT_TRUE(PrinterWrite(job));
+    slowReader.join();
+    EXPECT_EQ(received, job);
+    ClosePrinter();
+    close(reader);
+}
+
+// A spool file that is not there yet is made by the first write, not by the start: a run that
+// prints nothing leaves none behind.
+TEST_F(ViewerPrintTest, AMissingPrinterFileIsMadeByTheFirstWriteOnly) {
+    StartPrinter();
+    EXPECT_FALSE(HostFileExists(world.Path("lpt1.prn")));
+    EXPECT_TRUE(PrinterWrite("a"));
+    ClosePrinter();
+    EXPECT_EQ(Printed(), "a");
+}
+
+// Each print command is one job for a command printer: the command is started by the job's
+// first byte and closed at its end, so two prints run it twice.
+TEST_F(ViewerPrintTest, ACommandPrinterRunsOncePerPrint) {
+    const std::string out = world.Path("piped.prn");
+    SetPrinter("|cat >> '" + out + "'; echo job done >> '" + out + "'");
+    StartPrinter();
+    ScriptedConsole console("<AltP><Enter>1<Enter><Enter><AltP>2<Enter>2<Enter><Enter><Esc>");
+    EXPECT_TRUE(ViewReport(console, 5));
+    EXPECT_EQ(ReadFileBytes(out), Sheets({{1, 1}}) + "job done\n" + Sheets({{2, 2}}) + "job done\n");
 }
 
 }  // namespace
