@@ -348,6 +348,20 @@ TEST(RunTime, AWaitOnADescriptorEndsForASignalBeforeOrDuringIt) {
     close(ends[1]);
 }
 
+// Standard output whose reader has gone: the run-time error line cannot be written, and the
+// SIGPIPE it raises must not take the exit code's place.
+TEST(RunTime, ABrokenPipeWhileLeavingKeepsTheExitCode) {
+    EXPECT_EXIT(
+        {
+            int ends[2];
+            if (pipe(ends) != 0) std::abort();
+            close(ends[0]);
+            dup2(ends[1], STDOUT_FILENO);
+            RunError(5);
+        },
+        testing::ExitedWithCode(5), "");
+}
+
 // A file of one line of 16 GiB (a sparse file: the hole reads as zero bytes) takes seconds
 // to read; a signal 20 ms in ends the run inside that one line.
 TEST(RunTime, ASignalEndsTheReadingOfAnEndlessLine) {
