@@ -49,14 +49,17 @@ int OpenPrinterPath(const char* path, bool create) {
     return open(path, O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
 }
 
-// The command runs under /bin/sh with the pipe as its standard input, every signal at its
-// default and none blocked, whatever this program was doing when the job began.
+// The command runs under /bin/sh with the pipe as its standard input and the terminal's
+// output and error, every signal at its default and none blocked, whatever this program was
+// doing when the job began.
 pid_t StartCommand(const char* command, int& writeEnd) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
+    // Nothing else of this program's: a descriptor it inherited without close-on-exec either.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t none, all;
@@ -132,8 +135,9 @@ bool WriteAllBlockingSigpipe(std::string_view bytes) {
     return written;
 }
 
-// Waits for the command to take the last bytes and end, in short polls; a signal that comes
-// meanwhile ends the wait (and, outside the exit steps, the program).
+// Waits for the command to take the last bytes and end, in short polls. A terminating signal,
+// also the one that started the exit steps, ends the wait (and, outside the exit steps, the
+// program): the command has its input by then and finishes on its own.
 void AwaitCommand(pid_t pid) {
     int status;
     while (waitpid(pid, &status, WNOHANG) == 0 && !SignalPending())

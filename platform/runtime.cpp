@@ -91,11 +91,11 @@ void InstallSignalHandlers() {
 }
 
 void CheckPendingSignal() {
-    // The exit steps already under way finish what they do, whatever came meanwhile.
+    // The exit steps already under way finish what they do, whatever came meanwhile. The
+    // signal stays noted: the exit steps it starts wait for nothing they need not (a print
+    // command still taking its last bytes).
     if (pendingSignal == 0 || leaving) return;
-    int sig = pendingSignal;
-    pendingSignal = 0;
-    ExitProgram(128 + sig);
+    ExitProgram(128 + pendingSignal);
 }
 
 bool SignalPending() { return pendingSignal != 0; }

@@ -83,6 +83,7 @@ TEST(HostPath, HostPathsAndMissingHome) {
 TEST(HostFiles, ErrnoBecomesDosCodes) {
     const struct { int err; int dos; } cases[] = {
         {ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4}, {ENFILE, 4}, {EACCES, 5}, {EROFS, 5}, {EISDIR, 5}, {EPERM, 5},
+        {ENXIO, 5},   // a FIFO nothing reads, opened to be written
     };
     for (const auto& c : cases) EXPECT_EQ(DosErrorFromErrno(c.err), c.dos) << c.err;
 }

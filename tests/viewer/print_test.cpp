@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -354,6 +355,21 @@ TEST_F(ViewerPrintTest, ACommandPrinterRunsOncePerPrint) {
     ScriptedConsole console("<AltP><Enter>1<Enter><Enter><AltP>2<Enter>2<Enter><Enter><Esc>");
     EXPECT_TRUE(ViewReport(console, 5));
     EXPECT_EQ(ReadFileBytes(out), Sheets({{1, 1}}) + "job done\n" + Sheets({{2, 2}}) + "job done\n");
+}
+
+// A command that keeps running after its job holds nothing up but itself: a signal while the
+// print waits for it ends the program at once, in a child process where the run really ends.
+TEST_F(ViewerPrintTest, ASignalWhileACommandPrinterFinishesEndsTheProgram) {
+    SetPrinter("|cat > /dev/null; sleep 5");
+    EXPECT_EXIT(
+        {
+            InstallSignalHandlers();
+            if (!PrinterWrite("job")) std::exit(1);
+            alarm(1);
+            EndPrintJob();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(128 + SIGALRM), "");
 }
 
 }  // namespace
