@@ -156,6 +156,27 @@ TEST(WaysOutE2E, SigtermWhileTheViewerLoadsAnEndlessLineEndsTheProgram) {
     ASSERT_TRUE(session.WaitForText("Чете ")) << session.Dump();
     EXPECT_TRUE(session.WaitForExit(300).timedOut) << "still loading";
     ExpectEndedSoonAfter(session, SIGTERM);
+    EXPECT_FALSE(HostFileExists(world.Path("work/BROWSER.SWP")));
+}
+
+// A FIFO under the swap file's name is no one's swap file: the viewer pages through one of its
+// own and leaves the FIFO as it found it.
+TEST(WaysOutE2E, AFifoUnderTheSwapFileNameHoldsTheViewerNotUp) {
+    TempWorld world;
+    WriteFileBytes(world.Path("work/R.TXT"), "line 1\r\nline 2\r\n");
+    MakeFifo(world.Path("work/BROWSER.SWP"));
+    PtyOptions options;
+    options.program = ProgramPath("viewfile");
+    options.args = {"R.TXT"};
+    options.home = world.Home();
+    options.workDir = world.Work();
+    PtySession session(options);
+    ASSERT_TRUE(session.WaitForText("line 2")) << session.Dump();
+    session.TypeKeys("<Esc>");
+    ExpectEndedAndRestored(session, 0);
+    struct stat st {};
+    ASSERT_EQ(lstat(world.Path("work/BROWSER.SWP").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 }  // namespace
