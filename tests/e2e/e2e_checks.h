@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tests/e2e/pty_harness.h"
+#include "tests/support/support.h"
 
 #include <gtest/gtest.h>
 
@@ -18,4 +19,14 @@ inline void ExpectEndedAndRestored(PtySession& session, int code) {
     EXPECT_TRUE(session.CursorVisible());
     EXPECT_FALSE(session.AltScreen());
     EXPECT_EQ(session.MouseMode(), 0);
+}
+
+// viewfile on `file`, run from the work folder of `world`.
+inline PtyOptions ViewerIn(const TempWorld& world, const std::string& file) {
+    PtyOptions options;
+    options.program = ProgramPath("viewfile");
+    options.args = {file};
+    options.home = world.Home();
+    options.workDir = world.Work();
+    return options;
 }

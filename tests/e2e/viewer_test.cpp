@@ -99,15 +99,6 @@ void WriteTaggedFile(const std::string& hostPath, char tag) {
     WriteFileBytes(hostPath, bytes);
 }
 
-PtyOptions ViewerIn(const TempWorld& world, const std::string& file) {
-    PtyOptions options;
-    options.program = ProgramPath("viewfile");
-    options.args = {file};
-    options.home = world.Home();
-    options.workDir = world.Work();
-    return options;
-}
-
 // The window shows lines top..top + 22 of viewer `tag`'s file.
 void ExpectLines(PtySession& session, char tag, int top) {
     EXPECT_TRUE(session.WaitForTextAt(2, 2, TaggedLine(tag, top))) << session.Dump();
