@@ -253,9 +253,11 @@ struct HostFile {
 // reported there (and the file stays closed) instead of ending the run. `forms` narrows the
 // lookup of an existing file's name (Create always takes NoShortForm).
 //
-// Creating opens without truncating, checks, then truncates: anything but a regular file is
-// refused (5), and in a world-writable sticky directory so are a symlink and a file owned by
-// neither the user nor the directory's owner; a refused file keeps its contents.
+// Every open is made without blocking and checked with fstat: anything but a regular file (a
+// directory, a FIFO, a socket, a device) is refused with 5, so no open or read waits for a
+// writer that never comes. Creating opens without truncating, checks, then truncates: in a
+// world-writable sticky directory a symlink and a file owned by neither the user nor the
+// directory's owner are refused too; a refused file keeps its contents.
 void OpenHostFile(HostFile& f, std::string_view dosName, OpenMode mode, int* error = nullptr,
                   NameForms forms = NameForms::All);
 // The same for a host file already resolved (a file created earlier in the run, opened again:
