@@ -514,7 +514,7 @@ void TerminalConsole::AskToGrow() {
     growing = true;
     const uint64_t end = NowMs() + GrowWaitMs;
     for (uint64_t now = NowMs(); TooSmall() && now < end; now = NowMs())
-        Pump(static_cast<int>(end - now));
+        Pump(static_cast<int>(std::min<uint64_t>(end - now, PollStepMs)));   // a signal is heard
     growing = false;
 }
 
