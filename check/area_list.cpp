@@ -33,7 +33,9 @@ void LoadAreaList() {
         [] {
             // Limit: AreaList holds 100 land areas. A register with more ends the run before any
             // search, rather than leave the owners of the areas beyond it unsearched.
-            if (AreaList.areaCount == MaxAreas) RunError(ErrRangeCheck);
+            if (AreaList.areaCount == MaxAreas)
+                RefuseTable(ErrRangeCheck, ": more than " + std::to_string(MaxAreas) + " land areas, at most " +
+                                               std::to_string(MaxAreas) + " are read");
             FillEntry(AreaList.entries[++AreaList.areaCount]);
         });
     CloseTable();

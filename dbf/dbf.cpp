@@ -4,6 +4,7 @@
 // record on its own: a record cut short by the end of the file keeps, in the positions it does
 // not reach, what the previous record left in recordBuffer.
 #include "dbf/dbf.h"
+#include "platform/explain.h"
 
 #include <algorithm>
 #include <cstring>
@@ -88,6 +89,21 @@ size_t CopyBytesAt(int64_t position, uint8_t* out, size_t n) {
     return got;
 }
 
+// Why a table is refused: the field count its header length gives (dBase: 32 bytes a field
+// after the 32-byte header and the end mark), and the record length beyond what is read.
+std::string FieldLimitText() {
+    const int declared = (t.headerLength - static_cast<int>(HeaderBytes) - 1) / static_cast<int>(DescriptorBytes);
+    return ": " + (declared > MaxFields ? std::to_string(declared) : "more than " + std::to_string(MaxFields)) +
+           " fields, at most " + std::to_string(MaxFields) + " are read";
+}
+
+std::string RecordLimitText(int fieldsEnd) {
+    const int length = std::max<int>(t.recordLength, fieldsEnd);
+    if (t.headerLength < 0 || t.recordLength < 1)
+        return " has a damaged header (record length " + std::to_string(t.recordLength) + ")";
+    return ": records of " + std::to_string(length) + " bytes, at most " + std::to_string(MaxRecordBytes) + " are read";
+}
+
 void ReadTableHeader() {
     CopyBytesAt(0, t.headerBuffer.data(), HeaderBytes);   // a shorter header is no error
     t.recordCount = Le32(&t.headerBuffer[4]);
@@ -114,11 +130,11 @@ int ReadDescriptors() {
     int fieldPosition = 2;
     t.descriptorBuffer[0] = ' ';
     while (t.descriptorBuffer[0] != DescriptorsEnd) {
-        if (CopyBytesAt(position, t.descriptorBuffer.data(), 1) == 0) RunError(ErrReadPastEnd);
+        if (CopyBytesAt(position, t.descriptorBuffer.data(), 1) == 0) RefuseTable(ErrReadPastEnd, " ends inside its header");
         position += 1;
         if (t.descriptorBuffer[0] == DescriptorsEnd) break;
         position += static_cast<int64_t>(CopyBytesAt(position, t.descriptorBuffer.data() + 1, DescriptorBytes - 1));
-        if (i > MaxFields) RunError(ErrRangeCheck);
+        if (i > MaxFields) RefuseTable(ErrRangeCheck, FieldLimitText());
         RecordField(i, fieldPosition);
         ++i;
     }
@@ -133,7 +149,8 @@ int ReadDescriptors() {
 const uint8_t* RecordBytes(int32_t n) {
     if (n < 1) RunError(ErrRangeCheck);
     const int64_t position = RecordPosition(n);
-    if (position > LastPosition) RunError(ErrArithmeticOverflow);
+    if (position > LastPosition)
+        RefuseTable(ErrArithmeticOverflow, ": record " + std::to_string(n) + " lies beyond 2 GiB, the largest table read");
     const auto length = static_cast<size_t>(t.recordLength);
     if (!BlockHolds(position, length)) ReadBlock(position, std::max<size_t>(1, BlockBytes() / length) * length);
     const size_t got = BytesInBlock(position, length);
@@ -198,7 +215,7 @@ void OpenTable(std::string_view path) {
     // after the descriptors so that a file too short to hold them ends with the read error.
     if (t.headerLength < 0 || t.recordLength < 1 || t.recordLength > MaxRecordBytes
         || fieldsEnd > MaxRecordBytes)
-        RunError(ErrRangeCheck);
+        RefuseTable(ErrRangeCheck, RecordLimitText(fieldsEnd));
     cursor.fieldsInRecord = fieldsEnd <= t.recordLength;
 }
 
@@ -244,6 +261,11 @@ void ScanTable(int field, CallRef<bool(std::string_view value, char deletion)> k
         n += run;
     }
     SettleCurrentRecord();
+}
+
+void RefuseTable(int code, std::string_view why, std::source_location at) {
+    NoteFileProblem("", t.file.name, t.file.hostPath, why);
+    RunError(code, at);
 }
 
 void CloseTable() {

@@ -98,5 +98,8 @@ void ReadRecord(int32_t n);
 void ScanTable(int field, CallRef<bool(std::string_view value, char deletion)> keep, CallRef<void()> onKept);
 // Closes the file if OpenTable opened it.
 void CloseTable();
+// Ends the run with `code` over the open table: the line that says what failed names the
+// table, its host path and then `why` (": 129 fields, at most 128 are read").
+[[noreturn]] void RefuseTable(int code, std::string_view why, std::source_location at = std::source_location::current());
 // Closes any open table and clears every field of the reader (between in-process runs).
 void ResetTableReader();

@@ -1,6 +1,7 @@
 // Which console the program talks to: the terminal, started the first time it is needed, or a
 // scripted console a test installed.
 #include "platform/platform.h"
+#include "platform/explain.h"
 #include "platform/console_state.h"
 
 #include <memory>
@@ -42,6 +43,7 @@ bool ScriptedConsoleActive() { return installed && installed->IsScripted(); }
 
 void ResetPlatform() {
     CloseAllOpenFiles();
+    ForgetFailure();
     ClosePrinter();
     breakCheck = true;
     Screen = {};

@@ -3,6 +3,7 @@
 // the exit steps can flush and close them, whatever way the program ends.
 #include "platform/platform.h"
 #include "platform/console_state.h"
+#include "platform/explain.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -25,8 +26,9 @@ void Unregister(std::vector<T*>& list, T* item) {
 
 // Either tells the caller or ends the run.
 void Fail(int code, int* error) {
-    if (error) *error = code;
-    else RunError(code);
+    if (!error) RunError(code);
+    *error = code;
+    HandOverFailure();   // what failed is the caller's to explain, if it ends the run over it
 }
 
 // Whether a read or write that failed with `err` is to be made again: after a signal (which
@@ -71,6 +73,7 @@ bool FlushText(TextFile& t, int& code) {
     int err = 0;
     bool ok = WriteAll(t.file.fd, t.buffer.data(), t.filled, err);
     t.filled = 0;
+    if (!ok) NoteFileFailure("write", t.file.name, t.file.hostPath, err);
     if (!ok) code = WriteErrorCode(err);
     return ok;
 }
@@ -83,6 +86,7 @@ bool FillText(TextFile& t, int* error) {
     PresentWhileWorking();
     ssize_t n = ReadSome(t.file.fd, t.buffer.data(), t.buffer.size());
     if (n < 0) {
+        NoteFileFailure("read", t.file.name, t.file.hostPath, errno);
         Fail(DosErrorFromErrno(errno), error);
         return false;
     }
@@ -114,19 +118,31 @@ namespace {
 // first, so a refusal truncates nothing. A world-writable sticky directory (a shared folder)
 // is where another user can plant a symlink or a file of their own under our name: there no
 // symlink is followed and a file owned by neither this user nor the directory's owner is not
-// taken. Anything but a regular file under the name is refused everywhere.
-int OpenForCreating(const std::string& host, int& fd) {
+// taken. Anything but a regular file under the name is refused everywhere. Each refusal is
+// noted for the line that says what failed.
+int OpenForCreating(std::string_view dosName, const std::string& host, int& fd) {
     struct stat dir {};
     const bool shared = ::stat(HostDirectoryOf(host).c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) &&
                         (dir.st_mode & S_IWOTH);
     fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (shared ? O_NOFOLLOW : 0), 0666);
+    if (fd < 0 && shared && errno == ELOOP) NoteFileProblem("will not write ", dosName, host, ": a symbolic link in a shared folder");
+    else if (fd < 0) NoteFileFailure("create", dosName, host, errno);
     if (fd < 0) return shared && errno == ELOOP ? DosAccessDenied : DosErrorFromErrno(errno);
     struct stat st {};
     int code = 0;
-    if (fstat(fd, &st) != 0) code = DosErrorFromErrno(errno);
-    else if (!S_ISREG(st.st_mode)) code = DosAccessDenied;
-    else if (shared && st.st_uid != geteuid() && st.st_uid != dir.st_uid) code = DosAccessDenied;
-    else if (::ftruncate(fd, 0) != 0) code = DosErrorFromErrno(errno);
+    if (fstat(fd, &st) != 0) {
+        NoteFileFailure("create", dosName, host, errno);
+        code = DosErrorFromErrno(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        NoteFileProblem("will not write ", dosName, host, ": not a regular file");
+        code = DosAccessDenied;
+    } else if (shared && st.st_uid != geteuid() && st.st_uid != dir.st_uid) {
+        NoteFileProblem("will not write ", dosName, host, ": another user's file in a shared folder");
+        code = DosAccessDenied;
+    } else if (::ftruncate(fd, 0) != 0) {
+        NoteFileFailure("create", dosName, host, errno);
+        code = DosErrorFromErrno(errno);
+    }
     if (code) {
         ::close(fd);
         fd = -1;
@@ -134,11 +150,13 @@ int OpenForCreating(const std::string& host, int& fd) {
     return code;
 }
 
-int OpenExisting(const std::string& host, OpenMode mode, int& fd) {
+int OpenExisting(std::string_view dosName, const std::string& host, OpenMode mode, int& fd) {
     // Without blocking: a FIFO would wait here for its other end.
     fd = ::open(host.c_str(), (mode == OpenMode::Read ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) NoteFileFailure("open", dosName, host, errno);
     if (fd < 0) return DosErrorFromErrno(errno);
     if (!IsRegularFile(fd)) {   // a directory, a FIFO, a socket or a device
+        NoteFileProblem("", dosName, host, " is not a regular file");
         ::close(fd);
         fd = -1;
         return DosAccessDenied;
@@ -155,9 +173,11 @@ void OpenHostPath(HostFile& f, std::string_view dosName, const std::string& host
     f.name = std::string(dosName.substr(0, 79));
     f.hostPath = hostPath;
     int fd = -1;
-    const int code = mode == OpenMode::Create ? OpenForCreating(hostPath, fd) : OpenExisting(hostPath, mode, fd);
+    const int code = mode == OpenMode::Create ? OpenForCreating(dosName, hostPath, fd)
+                                              : OpenExisting(dosName, hostPath, mode, fd);
     if (code) return Fail(code, error);
     f.fd = fd;
+    ForgetFailure();   // what failed before is no longer the last failure
     openHostFiles.push_back(&f);
 }
 
@@ -167,6 +187,7 @@ void OpenHostFile(HostFile& f, std::string_view dosName, OpenMode mode, int* err
     int pathError = 0;
     const std::string host = HostPath(dosName.substr(0, 79), &pathError,
                                       mode == OpenMode::Create ? NameForms::NoShortForm : forms);
+    if (pathError) NoteUnresolvedName(mode == OpenMode::Create ? "create" : "open", dosName.substr(0, 79));
     if (pathError) return Fail(pathError, error);
     OpenHostPath(f, dosName, host, mode, error);
 }
@@ -177,6 +198,7 @@ size_t ReadHostFile(HostFile& f, void* buffer, size_t n) {
     auto* out = static_cast<uint8_t*>(buffer);
     while (got < n) {
         ssize_t r = ReadSome(f.fd, out + got, n - got);
+        if (r < 0) NoteFileFailure("read", f.name, f.hostPath, errno);
         if (r < 0) RunError(DosErrorFromErrno(errno));
         if (r == 0) break;
         got += static_cast<size_t>(r);
@@ -187,12 +209,16 @@ size_t ReadHostFile(HostFile& f, void* buffer, size_t n) {
 void WriteHostFile(HostFile& f, const void* buffer, size_t n) {
     if (f.fd < 0) RunError(ErrNotOpenForWriting);
     int err = 0;
-    if (!WriteAll(f.fd, static_cast<const uint8_t*>(buffer), n, err)) RunError(WriteErrorCode(err));
+    if (WriteAll(f.fd, static_cast<const uint8_t*>(buffer), n, err)) return;
+    NoteFileFailure("write", f.name, f.hostPath, err);
+    RunError(WriteErrorCode(err));
 }
 
 void SeekHostFile(HostFile& f, int64_t position) {
     if (f.fd < 0) RunError(ErrNotOpenForReading);
-    if (::lseek(f.fd, position, SEEK_SET) < 0) RunError(DosErrorFromErrno(errno));
+    if (::lseek(f.fd, position, SEEK_SET) >= 0) return;
+    NoteFileFailure("seek in", f.name, f.hostPath, errno);
+    RunError(DosErrorFromErrno(errno));
 }
 
 int64_t HostFileSize(HostFile& f) {
@@ -206,7 +232,9 @@ void CloseHostFile(HostFile& f) {
     Unregister(openHostFiles, &f);
     int fd = f.fd;
     f.fd = -1;
-    if (::close(fd) != 0 && errno != EINTR) RunError(DosErrorFromErrno(errno));
+    if (::close(fd) == 0 || errno == EINTR) return;
+    NoteFileFailure("close", f.name, f.hostPath, errno);
+    RunError(DosErrorFromErrno(errno));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -222,6 +250,7 @@ void OpenText(TextFile& t, std::string_view dosName, const std::string& hostPath
     int err = 0;
     if (hostPath.empty()) OpenHostFile(t.file, dosName, mode, &err);
     else OpenHostPath(t.file, dosName, hostPath, mode, &err);
+    if (err && !error) ClaimHandedOverFailure();   // the run ends over it after all
     if (err) return Fail(err, error);
     t.forWriting = mode == OpenMode::Create;
     t.atCtrlZ = false;
@@ -321,7 +350,10 @@ void CloseText(TextFile& t, int* error) {
     int fd = t.file.fd;
     Unregister(openHostFiles, &t.file);
     t.file.fd = -1;
-    if (::close(fd) != 0 && errno != EINTR) err = DosErrorFromErrno(errno);
+    if (::close(fd) != 0 && errno != EINTR) {
+        NoteFileFailure("close", t.file.name, t.file.hostPath, errno);
+        err = DosErrorFromErrno(errno);
+    }
     if (!flushed) return Fail(code, error);
     if (err) Fail(err, error);
 }

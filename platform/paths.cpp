@@ -104,7 +104,10 @@ std::vector<std::string> SplitComponents(std::string_view rest) {
     return parts;
 }
 
-// The host folder of a drive letter, or "" when the drive does not exist.
+bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}  // namespace
+
 std::string DriveRoot(char letter) {
     letter = static_cast<char>(FoldForNames(static_cast<uint8_t>(letter)));
     std::string var = std::string("TAVRILON_DRIVE_") + letter;
@@ -113,10 +116,6 @@ std::string DriveRoot(char letter) {
         if (const char* home = std::getenv("HOME"); home && *home) return home;
     return "";
 }
-
-bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-}  // namespace
 
 std::string HostPath(std::string_view dosName, int* error, NameForms lastForms) {
     *error = 0;

@@ -107,10 +107,12 @@ std::string RunErrorText(int code, std::source_location at);
 
 // Under a scripted console the program does not leave the process: ExitProgram and RunError
 // run the exit steps and then throw this, so a test can look at the screen, the files and
-// the exit code afterwards. `message` holds the run-time error line ("" for a normal end).
+// the exit code afterwards. `message` holds the run-time error line ("" for a normal end),
+// `explanation` the line that says what failed ("" when nothing is explained).
 struct ProgramEnded {
     int exitCode;
     std::string message;
+    std::string explanation = "";
 };
 
 // SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE (outside a printer write),
@@ -236,6 +238,9 @@ enum class NameForms { All, NoShortForm };
 // not exist the last component is kept as written (so it can be created). Returns "" and
 // sets *error (3 for a missing directory or an unmapped drive) when it cannot be resolved.
 std::string HostPath(std::string_view dosName, int* error, NameForms lastForms = NameForms::All);
+// The host folder of a drive letter (TAVRILON_DRIVE_X, or HOME for C:), "" when the drive does
+// not exist.
+std::string DriveRoot(char letter);
 
 // Read and ReadWrite find every form of the name; Create (which truncates an existing file)
 // finds no 8.3 form.

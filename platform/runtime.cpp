@@ -4,6 +4,7 @@
 // any) goes to standard output and the process ends with the code.
 #include "platform/platform.h"
 #include "platform/console_state.h"
+#include "platform/explain.h"
 
 #include <cerrno>
 #include <csignal>
@@ -53,10 +54,12 @@ void RunExitSteps() {
 }
 
 [[noreturn]] void Leave(int code, const std::string& message) {
+    const std::string explanation = TakeFailureLine();   // before a failure in the exit steps
     // A reader that went away must not cut the exit steps short: their writes fail instead.
     if (!ScriptedConsoleActive()) std::signal(SIGPIPE, SIG_IGN);
     RunExitSteps();
-    if (ScriptedConsoleActive()) throw ProgramEnded{code, message};
+    if (ScriptedConsoleActive()) throw ProgramEnded{code, message, explanation};
+    std::fputs(explanation.c_str(), stderr);
     if (!message.empty()) {
         std::fputs(message.c_str(), stdout);
         std::fputs("\r\n", stdout);

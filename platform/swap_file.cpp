@@ -5,6 +5,7 @@
 // anew. Every way out of the program erases the swap files still open (their names only while
 // they still refer to them), unless the program leaves them on purpose.
 #include "platform/platform.h"
+#include "platform/explain.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -90,14 +91,14 @@ void CreateSwapFile(SwapFile& s, std::string_view dosName, int* error) {
     const std::string host = HostPath(dosName, &pathError, NameForms::NoShortForm);
     if (pathError) {
         *error = pathError;
-        return;
+        return NoteHandedOver([&] { NoteUnresolvedName("create", dosName); });
     }
     struct stat seen {};
     int fd = -1;
     if (::lstat(host.c_str(), &seen) == 0) {
         if (S_ISDIR(seen.st_mode)) {   // no file can be made there at all
             *error = DosAccessDenied;
-            return;
+            return NoteHandedOver([&] { NoteFileFailure("create", dosName, host, EISDIR); });
         }
         if (OwnRegularFile(seen)) fd = TakeOver(host, seen);
     } else if (errno == ENOENT) {
@@ -107,7 +108,7 @@ void CreateSwapFile(SwapFile& s, std::string_view dosName, int* error) {
     fd = MakeUnnamed(HostDirectoryOf(host));
     if (fd < 0) {
         *error = DosErrorFromErrno(errno);
-        return;
+        return NoteHandedOver([&] { NoteFileFailure("create", dosName, host, errno); });
     }
     Register(s, fd, false, host, dosName);
 }

@@ -5,6 +5,7 @@
 // page in memory an element costs one lookup and one copy: no system call.
 #include "screen/screen.h"
 #include "screen/toolkit_state.h"
+#include "platform/explain.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -54,6 +55,7 @@ bool WritePage(SwapArrayData& a, const Frame& f) {
         ssize_t n = ::pwrite(a.swap.file.fd, f.bytes.get() + done, a.pageBytes - done, at + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
+            NoteHandedOver([&] { NoteFileFailure("write", a.swap.file.name, a.swap.file.hostPath, n < 0 ? errno : ENOSPC); });
             arrayError = n < 0 && errno != ENOSPC ? DosErrorFromErrno(errno) : ErrDiskWrite;
             return false;
         }
@@ -69,10 +71,12 @@ bool ReadPage(SwapArrayData& a, int32_t page, uint8_t* into) {
         ssize_t n = ::pread(a.swap.file.fd, into + done, a.pageBytes - done, at + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
+            NoteHandedOver([&] { NoteFileFailure("read", a.swap.file.name, a.swap.file.hostPath, errno); });
             arrayError = DosErrorFromErrno(errno);
             return false;
         }
         if (n == 0) {   // the file lost a page it was given
+            NoteHandedOver([&] { NoteFileProblem("", a.swap.file.name, a.swap.file.hostPath, " is shorter than the pages written to it"); });
             arrayError = ErrReadPastEnd;
             return false;
         }

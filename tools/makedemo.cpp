@@ -3,6 +3,7 @@
 // with the configuration pointing at the register, and a Social Care list of persons that are
 // in the register and some that are not.
 //   makedemo <demo folder>
+#include "platform/command_line.h"
 #include "platform/platform.h"
 #include "sample/sample_register.h"
 
@@ -11,10 +12,21 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr const char* Usage =
+    "Usage: makedemo FOLDER\n"
+    "Lays out the demo of `make demo` under FOLDER: a sample register (made once, reused\n"
+    "after), a home folder for drive C: whose configuration points at it, and a Social Care\n"
+    "list. Nothing outside FOLDER is touched.\n"
+    "\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "  --         ends the options (for a FOLDER that begins with '-')\n";
 
 constexpr int64_t DemoRecords = 20000;
 constexpr uint32_t DemoSeed = 7;
@@ -43,12 +55,9 @@ std::string SocialCareList(const SampleRegister& reg) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: makedemo <demo folder>\n";
-        return 2;
-    }
+    const std::vector<std::string> args = TakeCommandLine(argc, argv, {"makedemo", Usage, 1, 1, "folder"});
     try {
-        const fs::path demo = fs::absolute(argv[1]);
+        const fs::path demo = fs::absolute(args[0]);
         const fs::path registerDir = demo / "register";
         SampleRegister reg;
         if (!LoadSampleRegister(registerDir.string(), reg))

@@ -1,7 +1,8 @@
 // makeregister - writes a sample land register for the demo and for trying the programs out:
-//   makeregister <hostdir> [records] [seed] [drive]
+//   makeregister <hostdir> [records] [seed] [drive]   (--help tells more)
 // <hostdir> stands for the root of drive <drive> (R unless given): map it with
 // TAVRILON_DRIVE_<drive>=<hostdir> and give the programs the three directories it prints.
+#include "platform/command_line.h"
 #include "sample/sample_register.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
@@ -12,26 +13,39 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
-int Usage() {
-    std::fprintf(stderr, "usage: makeregister <hostdir> [records (default 10000)] [seed (default 1)] [drive letter (default R)]\n");
-    return 2;
+constexpr const char* Usage =
+    "Usage: makeregister FOLDER [RECORDS [SEED [DRIVE]]]\n"
+    "Writes a consistent sample land register of RECORDS records (default 10000) under FOLDER,\n"
+    "which stands for the root of drive DRIVE (default R): run the programs with\n"
+    "TAVRILON_DRIVE_R=FOLDER and give them the three directories it prints. The same SEED\n"
+    "(default 1) gives the same bytes.\n"
+    "\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "  --         ends the options (for a FOLDER that begins with '-')\n";
+
+[[noreturn]] void Refuse(const std::string& what) {
+    std::fprintf(stderr, "makeregister: %s (see 'makeregister --help')\n", what.c_str());
+    std::exit(2);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 5) return Usage();
-    const std::string hostDir = std::filesystem::absolute(argv[1]).lexically_normal().string();
+    const std::vector<std::string> args = TakeCommandLine(argc, argv, {"makeregister", Usage, 1, 4, "folder"});
+    const std::string hostDir = std::filesystem::absolute(args[0]).lexically_normal().string();
     char* end = nullptr;
-    const long long records = argc > 2 ? std::strtoll(argv[2], &end, 10) : 10000;
-    if (argc > 2 && (*end != '\0' || records < 0)) return Usage();
-    const unsigned long seed = argc > 3 ? std::strtoul(argv[3], &end, 10) : 1;
-    if (argc > 3 && *end != '\0') return Usage();
-    const char drive = argc > 4 ? static_cast<char>(std::toupper(static_cast<unsigned char>(argv[4][0]))) : 'R';
-    if (drive < 'A' || drive > 'Z' || (argc > 4 && argv[4][1] != '\0' && argv[4][1] != ':')) return Usage();
+    const long long records = args.size() > 1 ? std::strtoll(args[1].c_str(), &end, 10) : 10000;
+    if (args.size() > 1 && (*end != '\0' || records < 0)) Refuse("not a number of records: '" + args[1] + "'");
+    const unsigned long seed = args.size() > 2 ? std::strtoul(args[2].c_str(), &end, 10) : 1;
+    if (args.size() > 2 && *end != '\0') Refuse("not a seed: '" + args[2] + "'");
+    const char drive = args.size() > 3 ? static_cast<char>(std::toupper(static_cast<unsigned char>(args[3][0]))) : 'R';
+    if (drive < 'A' || drive > 'Z' || (args.size() > 3 && args[3].size() > 1 && args[3] != std::string(1, args[3][0]) + ":"))
+        Refuse("not a drive letter: '" + args[3] + "'");
     try {
         const SampleRegister reg = WriteSampleRegister(hostDir, records, static_cast<uint32_t>(seed), drive);
         std::printf("%llu records in %zu tables (%.1f MB) and %d land areas under %s\n",

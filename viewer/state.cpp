@@ -1,5 +1,6 @@
 // state.cpp - the viewer's life: back to nothing between runs, the fatal-error way out, the
 // alarm tone and the tear-down.
+#include "platform/explain.h"
 #include "viewer/texts.h"
 #include "viewer/viewer.h"
 
@@ -12,6 +13,10 @@ void ResetViewer() {
 }
 
 void FatalError(std::string_view text) {
+    // The line on standard error says what failed: the file operation just handed over to the
+    // viewer, or else this message with the file shown.
+    if (!ClaimHandedOverFailure())
+        NoteFailureText((ViewerState.fileName.empty() ? "" : MikToUtf8(ViewerState.fileName) + ": ") + MikToUtf8(text));
     ShowStatusMessage(std::string(text) + FatalKeyText());
     ReadKeyOrButton();
     CloseViewer();

@@ -121,6 +121,8 @@ TEST_F(AreaListTest, AHundredAreasFitAndOneMoreEndsTheRun) {
     WriteTextLine(ReportFile, "a hit line of an earlier key");
     const ProgramEnded ended = RunInProcess([] { LoadAreaList(); });
     EXPECT_EQ(ended.exitCode, ErrRangeCheck);
+    EXPECT_TRUE(ended.explanation.ends_with("PNU_0001.DBF): more than 100 land areas, at most 100 are read\n"))
+        << ended.explanation;
     EXPECT_EQ(ReadFileBytes("tavrilon.txt"), "a hit line of an earlier key\r\n");
 }
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -374,18 +375,23 @@ std::string Damaged(const std::function<void(std::string&)>& spoil) {
 }
 
 TEST_F(TableReader, DamagedTablesEndTheRun) {
-    const struct { const char* name; std::string bytes; int runError; } cases[] = {
-        {"an empty file", "", ErrReadPastEnd},
-        {"the header alone", Damaged([](std::string& b) { b.resize(32); }), ErrReadPastEnd},
-        {"ends inside a descriptor", Damaged([](std::string& b) { b.resize(40); }), ErrReadPastEnd},
-        {"ends after a descriptor, no 0x0D", Damaged([](std::string& b) { b.resize(64); }), ErrReadPastEnd},
-        {"record length 0", Damaged([](std::string& b) { PutLe16(b, 10, 0); }), ErrRangeCheck},
-        {"record length 4097", Damaged([](std::string& b) { PutLe16(b, 10, 4097); }), ErrRangeCheck},
-        {"negative header length", Damaged([](std::string& b) { PutLe16(b, 8, 0x8000); }), ErrRangeCheck},
-        {"129 descriptors", TableBytes(NumberedFields(129), {}), ErrRangeCheck},
+    // `explained`: how the line that says what failed ends, after the table's name and path.
+    const struct { const char* name; std::string bytes; int runError; const char* explained; } cases[] = {
+        {"an empty file", "", ErrReadPastEnd, " ends inside its header"},
+        {"the header alone", Damaged([](std::string& b) { b.resize(32); }), ErrReadPastEnd, " ends inside its header"},
+        {"ends inside a descriptor", Damaged([](std::string& b) { b.resize(40); }), ErrReadPastEnd, " ends inside its header"},
+        {"ends after a descriptor, no 0x0D", Damaged([](std::string& b) { b.resize(64); }), ErrReadPastEnd,
+         " ends inside its header"},
+        {"record length 0", Damaged([](std::string& b) { PutLe16(b, 10, 0); }), ErrRangeCheck,
+         " has a damaged header (record length 0)"},
+        {"record length 4097", Damaged([](std::string& b) { PutLe16(b, 10, 4097); }), ErrRangeCheck,
+         ": records of 4097 bytes, at most 4096 are read"},
+        {"negative header length", Damaged([](std::string& b) { PutLe16(b, 8, 0x8000); }), ErrRangeCheck,
+         " has a damaged header (record length 11)"},
+        {"129 descriptors", TableBytes(NumberedFields(129), {}), ErrRangeCheck, ": 129 fields, at most 128 are read"},
         {"a field ending beyond position 4096",
          [] { std::string b = TableBytes(NumberedFields(17, 255), {}); PutLe16(b, 10, 100); return b; }(),
-         ErrRangeCheck},
+         ErrRangeCheck, ": records of 4336 bytes, at most 4096 are read"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -393,6 +399,7 @@ TEST_F(TableReader, DamagedTablesEndTheRun) {
         const ProgramEnded ended = RunInProcess([&] { OpenTable(path); });
         EXPECT_EQ(ended.exitCode, c.runError);
         EXPECT_EQ(ended.message.rfind("Runtime error " + std::to_string(c.runError) + " at ", 0), 0u) << ended.message;
+        EXPECT_TRUE(ended.explanation.ends_with(".DBF (" + world.Home() + "/T.DBF)" + c.explained + "\n")) << ended.explanation;
         ResetTableReader();
     }
 }
@@ -428,10 +435,17 @@ TEST_F(TableReader, TablesThatCannotBeOpenedEndTheRunWithTheirDosCode) {
     // Another user must be able to reach the world's folders to find the file at all.
     for (fs::path p = world.Home(); p != p.parent_path() && p.string().size() >= world.Root().size(); p = p.parent_path())
         fs::permissions(p, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-    const struct { const char* name; std::string path; int runError; } cases[] = {
-        {"a table that does not exist", "C:\\MISSING", DosFileNotFound},
-        {"a directory that does not exist", "C:\\NODIR\\T", DosPathNotFound},
-        {"a read-only table (opened for reading and writing)", readOnly, DosAccessDenied},
+    ASSERT_EQ(mkfifo((world.Home() + "/FIFO.DBF").c_str(), 0666), 0);
+    fs::permissions(world.Home() + "/FIFO.DBF", fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec);
+    // `explained`: how the line that says what failed ends.
+    const struct { const char* name; std::string path; int runError; std::string explained; } cases[] = {
+        {"a table that does not exist", "C:\\MISSING", DosFileNotFound,
+         "cannot open C:\\MISSING.DBF (" + world.Home() + "/MISSING.DBF): No such file or directory"},
+        {"a directory that does not exist", "C:\\NODIR\\T", DosPathNotFound,
+         "cannot open C:\\NODIR\\T.DBF (" + world.Home() + "/NODIR/T.DBF): No such file or directory"},
+        {"a read-only table (opened for reading and writing)", readOnly, DosAccessDenied,
+         "(" + world.Home() + "/RO.DBF): Permission denied"},
+        {"a FIFO", "C:\\FIFO", DosAccessDenied, "C:\\FIFO.DBF (" + world.Home() + "/FIFO.DBF) is not a regular file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -441,6 +455,7 @@ TEST_F(TableReader, TablesThatCannotBeOpenedEndTheRunWithTheirDosCode) {
             ended = RunInProcess([&] { OpenTable(c.path); });
         }
         EXPECT_EQ(ended.exitCode, c.runError);
+        EXPECT_TRUE(ended.explanation.ends_with(c.explained + "\n")) << ended.explanation;
         EXPECT_FALSE(DbfTable.isOpen);
         ResetTableReader();
     }

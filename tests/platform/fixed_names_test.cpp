@@ -126,6 +126,11 @@ TEST(FixedNames, InASharedFolderNoPlantedFileIsReplaced) {
             });
             EXPECT_EQ(ended.exitCode, DosAccessDenied);
             EXPECT_EQ(ReadFileBytes(symlinked ? victim : underName), UserFile);
+            // The line before the run-time error says why.
+            EXPECT_TRUE(ended.explanation.ends_with(
+                ": will not write " + MikToUtf8(c.name) + " (" + underName + "): " +
+                (symlinked ? "a symbolic link in a shared folder\n" : "another user's file in a shared folder\n")))
+                << ended.explanation;
         }
     }
 }

@@ -200,32 +200,33 @@ const struct {
     const char* name;
     std::function<void(const std::string& work)> run;
     const char* message;
+    const char* explained;   // what the line on standard error says, after the program name
 } fatals[] = {
     {"the swap file cannot be created",
      [](const std::string& work) {
          MakeDirs(work + "/BROWSER.SWP");
          ViewFile("R.TXT");
      },
-     "Недостатъчна памет"},
+     "Недостатъчна памет", "cannot create BROWSER.SWP (<work>/BROWSER.SWP): Is a directory"},
     {"the current directory is read-only",
      [](const std::string& work) {
          // Not even root may create files in /proc.
          ASSERT_EQ(chdir("/proc"), 0);
          ViewFile(M(work + "/R.TXT"));
      },
-     "Недостатъчна памет"},
+     "Недостатъчна памет", "cannot create BROWSER.SWP (/proc/BROWSER.SWP): No such file or directory"},
     {"the file cannot be opened",
      [](const std::string&) {
          ViewWithStore("R.TXT");
          LoadFile("GONE.TXT");
      },
-     "Error while trying to open file"},
+     "Error while trying to open file", "cannot open GONE.TXT (<work>/GONE.TXT): No such file or directory"},
     {"the file cannot be read",
      [](const std::string&) {
          ViewWithStore("R.TXT");
          LoadFile("/proc/self/mem");   // reading its first page fails with EIO
      },
-     "Error while trying to read file"},
+     "Error while trying to read file", "cannot read /proc/self/mem (/proc/self/mem): Input/output error"},
     {"a line cannot be taken from the store",
      [](const std::string& work) {
          SetSwapBudget(16 << 10);
@@ -233,14 +234,14 @@ const struct {
          BreakForReading(work + "/BROWSER.SWP");
          RunCommands();   // End stays in memory; Home needs the first page back
      },
-     "Error while reading from swap file"},
+     "Error while reading from swap file", "cannot read BROWSER.SWP (<work>/BROWSER.SWP): Bad file descriptor"},
     {"a line cannot be put into the store",
      [](const std::string&) {
          SetSwapBudget(16 << 10);
          FileSizeLimit limit(8 << 10);
          ViewFile("R.TXT");
      },
-     "Error while writing to swap file"},
+     "Error while writing to swap file", "cannot write BROWSER.SWP (<work>/BROWSER.SWP): File too large"},
 };
 
 }  // namespace
@@ -258,6 +259,9 @@ TEST_F(ViewerTest, FatalErrorsEndWithTheirMessageAndExitCode1) {
         std::filesystem::current_path(world.Work());
         EXPECT_EQ(ended.exitCode, 1);
         EXPECT_EQ(ended.message, "");
+        std::string explained = c.explained;
+        if (const size_t at = explained.find("<work>"); at != std::string::npos) explained.replace(at, 6, world.Work());
+        EXPECT_NE(ended.explanation.find(": " + explained), std::string::npos) << ended.explanation;
         EXPECT_TRUE(SomeShotShowsStatus(console, std::string(c.message) + ". Натиснете клавиш за връщане в DOS."));
         EXPECT_FALSE(std::filesystem::is_regular_file(world.Work() + "/BROWSER.SWP"));
         EXPECT_EQ(Screen[11][40], (Cell{' ', 0x1A}));   // torn down: blank, light green on blue

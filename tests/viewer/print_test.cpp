@@ -373,3 +373,25 @@ TEST_F(ViewerPrintTest, ASignalWhileACommandPrinterFinishesEndsTheProgram) {
 }
 
 }  // namespace
+
+// A command printer gets every print as a job of its own: the command's input ends with the
+// print, so what it writes is there while the viewer still runs. Here the job goes through
+// iconv, as a modern printer's would, and lands in a file in UTF-8.
+TEST_F(ViewerPrintTest, ACommandPrinterGetsEachPrintAsAJobOfItsOwn) {
+    const std::string out = world.Path("printed.txt");
+    SetPrinter("|iconv -f MIK -t UTF-8 >> '" + out + "'");
+    WriteWork("R.TXT", M("ПЪРВИ РЕД\r\nВТОРИ РЕД\r\n"));
+    // One print, then the file is looked at while the viewer waits; then the second print.
+    ScriptedConsole console("<AltP><Enter><Enter><Enter>");
+    std::vector<std::string> seen;
+    console.OnWait([&] {
+        seen.push_back(HostFileExists(out) ? ReadFileBytes(out) : "");
+        console.AddKeys(seen.size() == 1 ? "<AltP>2<Enter><Enter><Enter>" : "<Esc>");
+    });
+    const ProgramEnded ended = RunInProcess([] { ViewFile("R.TXT"); });
+    EXPECT_EQ(ended.exitCode, -100);
+    const std::string first = "ПЪРВИ РЕД\r\nВТОРИ РЕД\r\n\f", second = "ВТОРИ РЕД\r\n\f";
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], first);
+    EXPECT_EQ(seen[1], first + second);
+}

@@ -242,6 +242,7 @@ TEST_F(ViewerSearchTest, StoreFailureWhileSearchingIsFatal) {
         RunCommands();
     });
     EXPECT_EQ(ended.exitCode, 1);
+    EXPECT_TRUE(ended.explanation.ends_with(": R.TXT: Error while reading from swap file\n")) << ended.explanation;
     EXPECT_TRUE(SomeShotShowsStatus(console, "Error while reading from swap file. Натиснете клавиш за връщане в DOS."));
 }
 

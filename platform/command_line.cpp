@@ -1,0 +1,54 @@
+// command_line.cpp - arguments are read before the run time, the terminal or any file is
+// touched, so `listcheck --help | less` works and a mistyped option creates nothing.
+#include "platform/command_line.h"
+#include "platform/explain.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <unistd.h>
+
+#ifndef TAVRILON_VERSION
+#error "the build gives TAVRILON_VERSION"
+#endif
+
+namespace {
+
+[[noreturn]] void Refuse(const CommandLine& line, const std::string& what) {
+    std::fprintf(stderr, "%s: %s (see '%s --help')\n", line.name, what.c_str(), line.name);
+    std::exit(2);
+}
+
+[[noreturn]] void Print(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    std::exit(std::fflush(stdout) == 0 ? 0 : 1);
+}
+
+}  // namespace
+
+const char* TavrilonVersion() { return TAVRILON_VERSION; }
+
+std::vector<std::string> TakeCommandLine(int argc, char** argv, const CommandLine& line) {
+    SetProgramName(line.name);
+    std::vector<std::string> operands;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (!optionsEnded && arg == "--") optionsEnded = true;
+        else if (!optionsEnded && arg == "--help") Print(line.usage);
+        else if (!optionsEnded && arg == "--version")
+            Print(std::string(line.name) + " (tavrilon) " + TavrilonVersion() + "\n");
+        else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') Refuse(line, "unknown option '" + std::string(arg) + "'");
+        else operands.emplace_back(arg);
+    }
+    if (static_cast<int>(operands.size()) > line.maxOperands)
+        Refuse(line, "unexpected argument '" + operands[static_cast<size_t>(line.maxOperands)] + "'");
+    if (static_cast<int>(operands.size()) < line.minOperands) Refuse(line, std::string("missing ") + line.operand);
+    return operands;
+}
+
+void RequireTerminal() {
+    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return;
+    std::fprintf(stderr, "%s: standard input and output must be a terminal\n", ProgramName().c_str());
+    std::exit(1);
+}

@@ -1,0 +1,31 @@
+// command_line.h - what a program does with its command line before anything else, and the
+// check that it runs on a terminal. Kept apart from platform.h: only the programs' and tools'
+// main functions need it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What a program or tool accepts. `usage` is the text --help prints (English, ends in a
+// newline); operands are the arguments that are not options, between min and max of them.
+struct CommandLine {
+    const char* name;
+    const char* usage;
+    int minOperands = 0;
+    int maxOperands = 0;
+    const char* operand = "argument";   // what a missing operand is called ("folder")
+};
+
+// Reads the command line: --help prints `usage` to standard output and ends with 0, --version
+// prints the name and version and ends with 0, both without touching the terminal. An unknown
+// option, a missing operand or one too many is named in one line on standard error that points
+// at --help, and ends with 2. "--" ends the options, so an operand may begin with '-'.
+// Returns the operands. Also sets the program name the explanation lines carry.
+std::vector<std::string> TakeCommandLine(int argc, char** argv, const CommandLine& line);
+
+// A full-screen program needs a terminal on both standard input and standard output: without
+// one it says so in one line on standard error and ends with 1, before anything is created.
+void RequireTerminal();
+
+// The version of the system, as the build gives it.
+const char* TavrilonVersion();

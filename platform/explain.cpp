@@ -1,0 +1,163 @@
+// explain.cpp - notes of what failed, for the line before the run-time error. The host path of
+// a name is found again through HostPath only when something failed, so the paths that work
+// cost nothing.
+#include "platform/explain.h"
+#include "platform/platform.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct FailureNote {
+    std::string text;        // after "program: "
+    bool armed = false;      // the run ends over it
+};
+FailureNote Note;
+std::string Name;
+
+std::string Absolute(const std::string& hostPath) {
+    if (hostPath.empty() || hostPath[0] == '/') return hostPath;
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) return hostPath;
+    std::string dir = cwd;
+    if (hostPath == ".") return dir;
+    return dir + (dir.back() == '/' ? "" : "/") + (hostPath.rfind("./", 0) == 0 ? hostPath.substr(2) : hostPath);
+}
+
+// The rest of a DOS name as a host path fragment (separators become '/').
+std::string AsWritten(std::string_view dosPart) {
+    std::string utf8 = MikToUtf8(dosPart);
+    for (char& c : utf8)
+        if (c == '\\') c = '/';
+    while (!utf8.empty() && utf8.front() == '/') utf8.erase(0, 1);
+    return utf8;
+}
+
+bool IsFolder(const std::string& hostPath) {
+    struct stat st {};
+    return stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The drive letter of a name, upper case, or 0 when it has none. A leading '\' is drive C:.
+char DriveOf(std::string_view dosName) {
+    if (dosName.size() >= 2 && dosName[1] == ':' && std::isalpha(static_cast<unsigned char>(dosName[0])))
+        return static_cast<char>(std::toupper(static_cast<unsigned char>(dosName[0])));
+    if (!dosName.empty() && dosName[0] == '\\') return 'C';
+    return 0;
+}
+
+std::string DriveVariable(char drive) { return std::string("TAVRILON_DRIVE_") + drive; }
+
+// "drive R: is not mapped (set TAVRILON_DRIVE_R)" when the name's drive has no folder.
+std::string UnmappedDrive(std::string_view dosName) {
+    const char drive = DriveOf(dosName);
+    if (drive == 0 || !DriveRoot(drive).empty()) return "";
+    return std::string("drive ") + drive + ": is not mapped (set " + DriveVariable(drive) + ")";
+}
+
+// Where resolution of a name stops: the longest leading part that is a folder on the host,
+// then the rest as written; the reason is why the next component is not there.
+std::string PartialHostPath(std::string_view dosName, std::string& reason) {
+    size_t cut = dosName.size();
+    for (;;) {
+        cut = cut == 0 ? std::string_view::npos : dosName.find_last_of("\\/", cut - 1);
+        const bool atStart = cut == std::string_view::npos;
+        std::string_view head = atStart ? std::string_view() : dosName.substr(0, cut == 0 ? 1 : cut);
+        // A drive of its own ("R:") resolves as "R:\".
+        if (head.size() == 2 && head[1] == ':') head = dosName.substr(0, 3);
+        if (atStart && dosName.size() >= 2 && dosName[1] == ':') head = dosName.substr(0, 2);
+        int err = 0;
+        const std::string host = head.empty() ? "." : HostPath(head, &err);
+        if (err == 0 && IsFolder(host)) {
+            const std::string base = Absolute(host);
+            const std::string rest = AsWritten(dosName.substr(head.size()));
+            const std::string next = rest.substr(0, rest.find('/'));
+            struct stat st {};
+            const std::string nextPath = base + (base.back() == '/' ? "" : "/") + next;
+            reason = stat(nextPath.c_str(), &st) != 0 ? std::strerror(errno) : std::strerror(ENOTDIR);
+            return base + (base.back() == '/' || rest.empty() ? "" : "/") + rest;
+        }
+        if (atStart || cut == 0) break;
+    }
+    // Not even the drive's folder is there.
+    const char drive = DriveOf(dosName);
+    const std::string folder = drive ? DriveRoot(drive) : "";
+    struct stat st {};
+    int why = ENOENT;
+    if (!folder.empty()) why = stat(folder.c_str(), &st) != 0 ? errno : ENOTDIR;
+    reason = std::strerror(why);
+    if (folder.empty()) return AsWritten(dosName);
+    const std::string rest = AsWritten(dosName.substr(dosName[0] == '\\' ? 0 : 2));
+    return folder + (folder.back() == '/' || rest.empty() ? "" : "/") + rest;
+}
+
+void Arm(std::string text) {
+    Note.text = std::move(text);
+    Note.armed = true;
+}
+
+}  // namespace
+
+void SetProgramName(std::string_view name) { Name = name; }
+
+const std::string& ProgramName() {
+    if (Name.empty()) Name = program_invocation_short_name;
+    return Name;
+}
+
+void NoteFileFailure(std::string_view operation, std::string_view dosName, const std::string& hostPath,
+                     int hostErrno) {
+    const int saved = errno;
+    int err = 0;
+    const std::string host = hostPath.empty() ? HostPath(dosName, &err) : hostPath;
+    if (err != 0) NoteUnresolvedName(operation, dosName);
+    else NoteFileProblem("cannot " + std::string(operation) + " ", dosName, host, std::string(": ") + std::strerror(hostErrno));
+    errno = saved;
+}
+
+void NoteUnresolvedName(std::string_view operation, std::string_view dosName) {
+    const int saved = errno;
+    std::string text = "cannot " + std::string(operation) + " " + MikToUtf8(dosName);
+    if (std::string unmapped = UnmappedDrive(dosName); !unmapped.empty()) {
+        text += ": " + unmapped;
+    } else {
+        std::string reason;
+        const std::string host = PartialHostPath(dosName, reason);
+        text += " (" + host + "): " + reason;
+    }
+    Arm(std::move(text));
+    errno = saved;
+}
+
+void NoteFileProblem(std::string_view before, std::string_view dosName, const std::string& hostPath,
+                     std::string_view after) {
+    const int saved = errno;
+    int err = 0;
+    const std::string host = hostPath.empty() ? HostPath(dosName, &err) : hostPath;
+    Arm(std::string(before) + MikToUtf8(dosName) + (err ? "" : " (" + Absolute(host) + ")") + std::string(after));
+    errno = saved;
+}
+
+void NoteFailureText(std::string_view utf8) { Arm(std::string(utf8)); }
+
+void HandOverFailure() { Note.armed = false; }
+
+bool ClaimHandedOverFailure() {
+    if (Note.text.empty()) return false;
+    Note.armed = true;
+    return true;
+}
+
+void ForgetFailure() { Note = {}; }
+
+std::string TakeFailureLine() {
+    if (!Note.armed) return "";
+    std::string line = ProgramName() + ": " + Note.text + "\n";
+    Note = {};
+    return line;
+}
