@@ -1,38 +1,69 @@
-# The two commands a new user runs: `make demo` and `make test`. Both install what is missing first.
+# The two commands a new user runs: `make demo` and `make test`. Each installs what is missing
+# of the Debian packages it needs first (tools/install-deps.sh, in groups).
 BUILD      ?= build
 TESTBUILD  ?= build/test
 BENCHBUILD ?= build/bench
+DEBBUILD   ?= build/deb
 JOBS       ?= $(shell nproc)
+PREFIX     ?= /usr/local
+DESTDIR    ?=
+PROGRAM    ?= listcheck
 
-.PHONY: all install build test bench demo fuzz clean
+.PHONY: all deps build install deb test-package test bench demo fuzz clean
 
 all: build
 
-install:
-	@./tools/install-deps.sh
+# Everything any target needs.
+deps:
+	@./tools/install-deps.sh test
 
-build: install
+build:
+	@./tools/install-deps.sh build
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRILON_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# The test build runs under AddressSanitizer and UndefinedBehaviorSanitizer.
-test: install
+# The four programs and their man pages under $(DESTDIR)$(PREFIX).
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package, built with Debian's hardening flags and checked by lintian.
+deb:
+	@./tools/install-deps.sh deb
+	@DEB_BUILD_MAINT_OPTIONS=hardening=+all; export DEB_BUILD_MAINT_OPTIONS; \
+	  cmake -S . -B $(DEBBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRILON_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+	@cmake --build $(DEBBUILD) -j $(JOBS)
+	@./tools/make-deb.sh $(DEBBUILD)
+
+# Installs the package in a fresh Debian 12 root, runs it there and removes it (needs root).
+test-package: deb
+	@./tools/test-package.sh $(DEBBUILD)/tavrilon_*.deb
+
+# The test build runs under AddressSanitizer and UndefinedBehaviorSanitizer. Then the package
+# is built and checked by lintian; the package test needs root, without it it is skipped with a
+# message.
+test: deps
 	@cmake -S . -B $(TESTBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVRILON_SANITIZE=ON \
 	  -DCMAKE_RUNTIME_OUTPUT_DIRECTORY=$(abspath $(TESTBUILD))/bin >/dev/null
 	@cmake --build $(TESTBUILD) -j $(JOBS)
 	@cd $(TESTBUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 	@./tools/run-fuzz.sh short
+	@$(MAKE) --no-print-directory deb
+	@if [ "$$(id -u)" -eq 0 ]; then ./tools/test-package.sh $(DEBBUILD)/tavrilon_*.deb; \
+	  else echo "test-package skipped: it needs root (run 'sudo make test-package')"; fi
 
-bench: install
+bench: deps
 	@cmake -S . -B $(BENCHBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRILON_TESTS=OFF -DTAVRILON_BENCH=ON >/dev/null
 	@cmake --build $(BENCHBUILD) -j $(JOBS)
 	@for b in $(BENCHBUILD)/bin/bench_*; do echo "== $$b"; $$b || exit 1; done
 
-fuzz: install
+fuzz: deps
 	@./tools/run-fuzz.sh long
 
+# PROGRAM=namecheck or egncheck tries the interactive programs on the same register.
 demo: build
-	@./tools/demo.sh $(BUILD)
+	@./tools/demo.sh $(BUILD) $(PROGRAM)
 
 clean:
 	rm -rf build

@@ -1,8 +1,21 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need; does nothing when
-# every one of them is there already.
+# Installs the Debian packages one group of make targets needs, and does nothing when every
+# one of them is there already:
+#   build   building the programs: make build, make demo, make install
+#   deb     build, and what makes and checks the package: make deb
+#   test    deb, and what the tests and benchmarks need: make test, make bench, make fuzz
+# Without a group it installs the test group, which holds the others.
 set -eu
-packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libbenchmark-dev libvterm-dev ncurses-term clang-16 libclang-rt-16-dev)
+build=(cmake ninja-build g++ pkg-config libncurses-dev)
+deb=("${build[@]}" dpkg-dev lintian)
+test=("${deb[@]}" libgtest-dev libbenchmark-dev libvterm-dev clang-16 libclang-rt-16-dev ncurses-term
+      man-db groff-base mmdebstrap debian-archive-keyring)
+case "${1:-test}" in
+  build) packages=("${build[@]}") ;;
+  deb) packages=("${deb[@]}") ;;
+  test) packages=("${test[@]}") ;;
+  *) echo "usage: $0 [build|deb|test]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
