@@ -10,10 +10,6 @@ constexpr const char* Usage =
     "every hit into the report tavrilon.txt in the current directory and shows the report at\n"
     "the end. It runs full screen in a terminal of at least 80 x 25; the register directories\n"
     "are kept in C:\\TAVRILON.CFG (drive C: is $TAVRILON_DRIVE_C, or your home folder).\n"
-    "\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
-    "\n"
     "See egncheck(1).\n";
 
 }  // namespace

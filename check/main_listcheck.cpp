@@ -11,10 +11,6 @@ constexpr const char* Usage =
     "directory, and shows the report. It runs full screen in a terminal of at least 80 x 25 and\n"
     "asks for the list and the protocol file; the register directories are kept in\n"
     "C:\\TAVRILON.CFG (drive C: is $TAVRILON_DRIVE_C, or your home folder).\n"
-    "\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
-    "\n"
     "See listcheck(1).\n";
 
 }  // namespace

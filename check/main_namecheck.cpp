@@ -10,10 +10,6 @@ constexpr const char* Usage =
     "report tavrilon.txt in the current directory and shows the report at the end. It runs\n"
     "full screen in a terminal of at least 80 x 25; the register directories are kept in\n"
     "C:\\TAVRILON.CFG (drive C: is $TAVRILON_DRIVE_C, or your home folder).\n"
-    "\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
-    "\n"
     "See namecheck(1).\n";
 
 }  // namespace

@@ -14,9 +14,12 @@
 
 namespace {
 
-[[noreturn]] void Refuse(const CommandLine& line, const std::string& what) {
-    std::fprintf(stderr, "%s: %s (see '%s --help')\n", line.name, what.c_str(), line.name);
-    std::exit(2);
+// The program's own text, then the options every program and tool takes.
+std::string UsageText(const CommandLine& line) {
+    std::string text = std::string(line.usage) + "\n  --help     show this help and exit\n"
+                                                  "  --version  show the version and exit\n";
+    if (line.maxOperands > 0) text += "  --         ends the options, for a " + std::string(line.operand) + " that begins with '-'\n";
+    return text;
 }
 
 [[noreturn]] void Print(const std::string& text) {
@@ -28,6 +31,11 @@ namespace {
 
 const char* TavrilonVersion() { return TAVRILON_VERSION; }
 
+void RefuseArgument(const CommandLine& line, const std::string& what) {
+    std::fprintf(stderr, "%s: %s (see '%s --help')\n", line.name, what.c_str(), line.name);
+    std::exit(2);
+}
+
 std::vector<std::string> TakeCommandLine(int argc, char** argv, const CommandLine& line) {
     SetProgramName(line.name);
     std::vector<std::string> operands;
@@ -35,15 +43,15 @@ std::vector<std::string> TakeCommandLine(int argc, char** argv, const CommandLin
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (!optionsEnded && arg == "--") optionsEnded = true;
-        else if (!optionsEnded && arg == "--help") Print(line.usage);
+        else if (!optionsEnded && arg == "--help") Print(UsageText(line));
         else if (!optionsEnded && arg == "--version")
             Print(std::string(line.name) + " (tavrilon) " + TavrilonVersion() + "\n");
-        else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') Refuse(line, "unknown option '" + std::string(arg) + "'");
+        else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') RefuseArgument(line, "unknown option '" + std::string(arg) + "'");
         else operands.emplace_back(arg);
     }
     if (static_cast<int>(operands.size()) > line.maxOperands)
-        Refuse(line, "unexpected argument '" + operands[static_cast<size_t>(line.maxOperands)] + "'");
-    if (static_cast<int>(operands.size()) < line.minOperands) Refuse(line, std::string("missing ") + line.operand);
+        RefuseArgument(line, "unexpected argument '" + operands[static_cast<size_t>(line.maxOperands)] + "'");
+    if (static_cast<int>(operands.size()) < line.minOperands) RefuseArgument(line, std::string("missing ") + line.operand);
     return operands;
 }
 

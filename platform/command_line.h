@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-// What a program or tool accepts. `usage` is the text --help prints (English, ends in a
-// newline); operands are the arguments that are not options, between min and max of them.
+// What a program or tool accepts. `usage` is what --help prints before the list of options
+// (English, ending in a newline); operands are the arguments that are not options, between
+// min and max of them.
 struct CommandLine {
     const char* name;
     const char* usage;
@@ -22,6 +23,10 @@ struct CommandLine {
 // at --help, and ends with 2. "--" ends the options, so an operand may begin with '-'.
 // Returns the operands. Also sets the program name the explanation lines carry.
 std::vector<std::string> TakeCommandLine(int argc, char** argv, const CommandLine& line);
+
+// An argument the program cannot take: one line on standard error naming it (`what`) and
+// pointing at --help, then exit code 2.
+[[noreturn]] void RefuseArgument(const CommandLine& line, const std::string& what);
 
 // A full-screen program needs a terminal on both standard input and standard output: without
 // one it says so in one line on standard error and ends with 1, before anything is created.

@@ -22,11 +22,7 @@ constexpr const char* Usage =
     "Usage: makedemo FOLDER\n"
     "Lays out the demo of `make demo` under FOLDER: a sample register (made once, reused\n"
     "after), a home folder for drive C: whose configuration points at it, and a Social Care\n"
-    "list. Nothing outside FOLDER is touched.\n"
-    "\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
-    "  --         ends the options (for a FOLDER that begins with '-')\n";
+    "list. Nothing outside FOLDER is touched.\n";
 
 constexpr int64_t DemoRecords = 20000;
 constexpr uint32_t DemoSeed = 7;

@@ -22,30 +22,22 @@ constexpr const char* Usage =
     "Writes a consistent sample land register of RECORDS records (default 10000) under FOLDER,\n"
     "which stands for the root of drive DRIVE (default R): run the programs with\n"
     "TAVRILON_DRIVE_R=FOLDER and give them the three directories it prints. The same SEED\n"
-    "(default 1) gives the same bytes.\n"
-    "\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
-    "  --         ends the options (for a FOLDER that begins with '-')\n";
-
-[[noreturn]] void Refuse(const std::string& what) {
-    std::fprintf(stderr, "makeregister: %s (see 'makeregister --help')\n", what.c_str());
-    std::exit(2);
-}
+    "(default 1) gives the same bytes.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args = TakeCommandLine(argc, argv, {"makeregister", Usage, 1, 4, "folder"});
+    const CommandLine line{"makeregister", Usage, 1, 4, "folder"};
+    const std::vector<std::string> args = TakeCommandLine(argc, argv, line);
     const std::string hostDir = std::filesystem::absolute(args[0]).lexically_normal().string();
     char* end = nullptr;
     const long long records = args.size() > 1 ? std::strtoll(args[1].c_str(), &end, 10) : 10000;
-    if (args.size() > 1 && (*end != '\0' || records < 0)) Refuse("not a number of records: '" + args[1] + "'");
+    if (args.size() > 1 && (*end != '\0' || records < 0)) RefuseArgument(line, "not a number of records: '" + args[1] + "'");
     const unsigned long seed = args.size() > 2 ? std::strtoul(args[2].c_str(), &end, 10) : 1;
-    if (args.size() > 2 && *end != '\0') Refuse("not a seed: '" + args[2] + "'");
+    if (args.size() > 2 && *end != '\0') RefuseArgument(line, "not a seed: '" + args[2] + "'");
     const char drive = args.size() > 3 ? static_cast<char>(std::toupper(static_cast<unsigned char>(args[3][0]))) : 'R';
     if (drive < 'A' || drive > 'Z' || (args.size() > 3 && args[3].size() > 1 && args[3] != std::string(1, args[3][0]) + ":"))
-        Refuse("not a drive letter: '" + args[3] + "'");
+        RefuseArgument(line, "not a drive letter: '" + args[3] + "'");
     try {
         const SampleRegister reg = WriteSampleRegister(hostDir, records, static_cast<uint32_t>(seed), drive);
         std::printf("%llu records in %zu tables (%.1f MB) and %d land areas under %s\n",

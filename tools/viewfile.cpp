@@ -14,16 +14,12 @@ constexpr const char* Usage =
     "line, bookmarks and printing (F1 lists the keys). FILE is a DOS name (C:\\REPORTS\\X.TXT),\n"
     "a name found along PATH or a host path; without it a pick list of the current directory\n"
     "comes up. It runs in a terminal of at least 80 x 25.\n"
-    "\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
-    "\n"
     "See viewfile(1).\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> file = TakeCommandLine(argc, argv, {"viewfile", Usage, 0, 1});
+    const std::vector<std::string> file = TakeCommandLine(argc, argv, {"viewfile", Usage, 0, 1, "file name"});
     RequireTerminal();
     StartProgram();
     ViewFile(file.empty() ? std::string() : Utf8ToMik(file[0]));

@@ -116,6 +116,8 @@ std::vector<Invocation> CommonInvocations() {
     runs.push_back({"makeregister", {"register", "--help"}, {0, "Usage: makeregister", "", true}});
     runs.push_back({"makedemo", {"--bogus", "demo"}, {2, "", Refusal("makedemo", "unknown option '--bogus'")}});
     for (const std::string& tool : Tools) runs.push_back({tool, {}, {2, "", Refusal(tool, "missing folder")}});
+    runs.push_back({"makeregister", {"register", "many"}, {2, "", Refusal("makeregister", "not a number of records: 'many'")}});
+    runs.push_back({"makeregister", {"register", "5", "1", "RR"}, {2, "", Refusal("makeregister", "not a drive letter: 'RR'")}});
     return runs;
 }
 
