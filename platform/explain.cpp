@@ -106,8 +106,8 @@ void Arm(std::string text) {
 void SetProgramName(std::string_view name) { Name = name; }
 
 const std::string& ProgramName() {
-    if (Name.empty()) Name = program_invocation_short_name;
-    return Name;
+    static const std::string unnamed = "tavrilon";   // code run without a command line (tests)
+    return Name.empty() ? unnamed : Name;
 }
 
 void NoteFileFailure(std::string_view operation, std::string_view dosName, const std::string& hostPath,

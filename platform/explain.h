@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-// The name the lines begin with (the command line sets it; the process's name until then).
+// The name the lines begin with (the command line sets it; "tavrilon" until then).
 void SetProgramName(std::string_view name);
 const std::string& ProgramName();
 
