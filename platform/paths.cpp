@@ -7,6 +7,7 @@
 // directories and for a file that is opened to be read; a file that is created, or tested for
 // before it is created, is never taken for a longer name that shares its 8.3 form.
 #include "platform/platform.h"
+#include "platform/dos_names.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,29 +21,6 @@
 namespace {
 
 constexpr size_t MaxFileName = 79;
-
-uint8_t FoldForNames(uint8_t c) {
-    if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 32);
-    if (c >= 0xA0 && c <= 0xBF) return static_cast<uint8_t>(c - 0x20);
-    return c;
-}
-
-std::string FoldName(std::string_view mik) {
-    std::string out(mik);
-    for (auto& c : out) c = static_cast<char>(FoldForNames(static_cast<uint8_t>(c)));
-    return out;
-}
-
-// The 8.3 form under which DOS would see a longer host name: first 8 name and 3 extension
-// characters, upper case.
-std::string ShortForm(const std::string& mikName) {
-    size_t dot = mikName.rfind('.');
-    std::string base = dot == std::string::npos || dot == 0 ? mikName : mikName.substr(0, dot);
-    std::string ext = dot == std::string::npos || dot == 0 ? "" : mikName.substr(dot + 1);
-    std::string s = FoldName(base.substr(0, 8));
-    if (!ext.empty()) s += "." + FoldName(ext.substr(0, 3));
-    return s;
-}
 
 bool IsDirectory(const std::string& hostPath) {
     struct stat st {};
@@ -87,21 +65,6 @@ std::string LookUpComponent(const std::string& hostDir, const std::string& mikCo
         if (MikToUtf8(mik) == e && ShortForm(mik) == folded) return e;
     }
     return "";
-}
-
-std::vector<std::string> SplitComponents(std::string_view rest) {
-    std::vector<std::string> parts;
-    std::string current;
-    for (char c : rest) {
-        if (c == '\\' || c == '/') {
-            if (!current.empty()) parts.push_back(current);
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    if (!current.empty()) parts.push_back(current);
-    return parts;
 }
 
 bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }

@@ -4,36 +4,16 @@
 // any) goes to standard output and the process ends with the code.
 #include "platform/platform.h"
 #include "platform/console_state.h"
+#include "platform/exit_steps.h"
 #include "platform/explain.h"
 
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <poll.h>
 #include <string>
 
 namespace {
 
-// The signals that end the program through the exit steps with 128 + their number. The fault
-// signals (SEGV, BUS, ILL, FPE, ABRT, TRAP, SYS) keep their default action.
-constexpr int TerminatingSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1,
-                                      SIGUSR2, SIGPIPE, SIGALRM, SIGXCPU, SIGXFSZ};
-
-volatile std::sig_atomic_t pendingSignal = 0;
 bool leaving = false;
-
-// The first signal wins: a second one while the first is on its way changes nothing.
-void OnTerminatingSignal(int sig) {
-    if (pendingSignal == 0) pendingSignal = sig;
-}
-
-sigset_t TerminatingSet() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : TerminatingSignals) sigaddset(&set, sig);
-    return set;
-}
 
 // A 16-bit word from a file name, so each source file has a "segment" of its own.
 unsigned SegmentOf(const char* fileName) {
@@ -56,7 +36,7 @@ void RunExitSteps() {
 [[noreturn]] void Leave(int code, const std::string& message) {
     const std::string explanation = TakeFailureLine();   // before a failure in the exit steps
     // A reader that went away must not cut the exit steps short: their writes fail instead.
-    if (!ScriptedConsoleActive()) std::signal(SIGPIPE, SIG_IGN);
+    if (!ScriptedConsoleActive()) IgnoreBrokenPipes();
     RunExitSteps();
     if (ScriptedConsoleActive()) throw ProgramEnded{code, message, explanation};
     std::fputs(explanation.c_str(), stderr);
@@ -81,46 +61,9 @@ void RunError(int code, std::source_location at) { Leave(code, RunErrorText(code
 
 void ExitProgram(int code) { Leave(code, ""); }
 
-void InstallSignalHandlers() {
-    // No SA_RESTART: a system call the signal lands in returns EINTR, and its caller looks at
-    // the pending signal. A signal a parent blocked would never arrive, so they are unblocked.
-    struct sigaction action {};
-    action.sa_handler = OnTerminatingSignal;
-    action.sa_mask = TerminatingSet();
-    action.sa_flags = 0;
-    for (int sig : TerminatingSignals) sigaction(sig, &action, nullptr);
-    const sigset_t set = TerminatingSet();
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-}
-
-void CheckPendingSignal() {
-    // The exit steps already under way finish what they do, whatever came meanwhile. The
-    // signal stays noted: the exit steps it starts wait for nothing they need not (a print
-    // command still taking its last bytes).
-    if (pendingSignal == 0 || leaving) return;
-    ExitProgram(128 + pendingSignal);
-}
-
-bool SignalPending() { return pendingSignal != 0; }
+bool ExitStepsUnderWay() { return leaving; }
 
 void StartProgram() {
     InstallSignalHandlers();
     StartPrinter();
-}
-
-bool WaitForDescriptor(int fd, short events, int timeoutMs) {
-    // The signals are blocked from the last look at the flag until ppoll unblocks them, so
-    // one that comes in between still ends the wait.
-    const sigset_t set = TerminatingSet();
-    sigset_t outside;
-    sigprocmask(SIG_BLOCK, &set, &outside);
-    int ready = 0;
-    if (pendingSignal == 0) {
-        pollfd p{fd, events, 0};
-        const timespec limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
-        ready = ppoll(&p, 1, timeoutMs < 0 ? nullptr : &limit, &outside);
-    }
-    sigprocmask(SIG_SETMASK, &outside, nullptr);
-    CheckPendingSignal();
-    return ready > 0;
 }

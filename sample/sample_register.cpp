@@ -254,10 +254,10 @@ void WriteAreaList(Generator& g, const std::vector<Area>& areas, char drive) {
 void WriteManifest(const std::string& hostDir, const SampleRegister& reg) {
     std::ofstream out(hostDir + "/" + ManifestName, std::ios::binary | std::ios::trunc);
     out << "mainDir\t" << reg.mainDir << "\nnotaryDir\t" << reg.notaryDir << "\nareaDir\t" << reg.areaDir
-        << "\nareaListFile\t" << fs::relative(reg.areaListFile, hostDir).string() << "\nbytes\t" << reg.bytes
+        << "\nareaListFile\t" << fs::relative(reg.areaListFile, hostDir).generic_string() << "\nbytes\t" << reg.bytes
         << "\nrecords\t" << reg.records << "\nareaCount\t" << reg.areaCount << "\nabsentEgn\t"
         << reg.absentEgn << "\n";
-    for (const std::string& f : reg.files) out << "file\t" << fs::relative(f, hostDir).string() << "\n";
+    for (const std::string& f : reg.files) out << "file\t" << fs::relative(f, hostDir).generic_string() << "\n";
     for (const SamplePerson& p : reg.persons)
         out << "person\t" << p.egn << "\t" << p.egnHits << "\t" << p.nameHits << "\t" << p.name << "\n";
     out << "end\n";

@@ -1,18 +1,41 @@
 #include "tests/support/support.h"
 
+#include "platform/environment.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Where the temporary folders go: TAVRILON_TEST_TMPDIR when set (the Windows tests keep theirs
+// off drive C:, which the tests map to their own home folder), else the system's.
+fs::path TemporaryFolders() {
+    if (const char* dir = std::getenv("TAVRILON_TEST_TMPDIR"); dir && *dir) return dir;
+    return fs::temp_directory_path();
+}
+
+// A new folder of a name no one else has taken.
+std::string MakeUniqueFolder() {
+    const fs::path parent = TemporaryFolders();
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path candidate = parent / ("tavrilon-test-" + std::to_string(random() % 1000000000));
+        if (fs::create_directory(candidate)) return candidate.generic_string();
+    }
+    throw std::runtime_error("no temporary folder could be made in " + parent.string());
+}
+
+}  // namespace
+
 TempWorld::TempWorld() {
-    char pattern[] = "/tmp/tavrilon-test-XXXXXX";
-    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-    root = pattern;
+    root = MakeUniqueFolder();
     fs::create_directories(Home());
     fs::create_directories(Work());
     oldCwd = fs::current_path().string();
@@ -26,8 +49,8 @@ TempWorld::TempWorld() {
 TempWorld::~TempWorld() {
     ResetPlatform();
     for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
-        if (it->had) setenv(it->name.c_str(), it->value.c_str(), 1);
-        else unsetenv(it->name.c_str());
+        if (it->had) SetHostVariable(it->name, it->value);
+        else UnsetHostVariable(it->name);
     }
     std::error_code ec;
     fs::current_path(oldCwd, ec);
@@ -40,7 +63,7 @@ TempWorld::~TempWorld() {
 void TempWorld::SetVar(const char* name, const std::string& value) {
     const char* old = getenv(name);
     saved.push_back({name, old != nullptr, old ? old : ""});
-    setenv(name, value.c_str(), 1);
+    SetHostVariable(name, value);
 }
 
 void WriteFileBytes(const std::string& hostPath, std::string_view bytes) {
