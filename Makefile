@@ -4,12 +4,15 @@ BUILD      ?= build
 TESTBUILD  ?= build/test
 BENCHBUILD ?= build/bench
 DEBBUILD   ?= build/deb
+WINBUILD   ?= build/windows
+WINTESTBUILD ?= build/windows-test
+WINTOOLCHAIN = -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-w64-x86_64.cmake)
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 PROGRAM    ?= listcheck
 
-.PHONY: all deps build install deb test-package test bench demo fuzz clean
+.PHONY: all deps build install deb test-package test bench demo fuzz windows clean
 
 all: build
 
@@ -40,15 +43,26 @@ deb:
 test-package: deb
 	@./tools/test-package.sh $(DEBBUILD)/tavrilon_*.deb
 
-# The test build runs under AddressSanitizer and UndefinedBehaviorSanitizer. Then the package
-# is built and checked by lintian; the package test needs root, without it it is skipped with a
-# message.
+# The Windows programs, cross-built with mingw-w64 and statically linked, and the zip for an
+# office's IT person beside them.
+windows:
+	@./tools/install-deps.sh windows
+	@cmake -S . -B $(WINBUILD) -G Ninja $(WINTOOLCHAIN) -DCMAKE_BUILD_TYPE=Release -DTAVRILON_TESTS=OFF >/dev/null
+	@cmake --build $(WINBUILD) -j $(JOBS)
+	@./tools/package-windows.sh $(WINBUILD)
+
+# The test build runs under AddressSanitizer and UndefinedBehaviorSanitizer. Then the unit tests
+# are cross-built for Windows and run under wine64. Then the package is built and checked by
+# lintian; the package test needs root, without it it is skipped with a message.
 test: deps
 	@cmake -S . -B $(TESTBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVRILON_SANITIZE=ON \
 	  -DCMAKE_RUNTIME_OUTPUT_DIRECTORY=$(abspath $(TESTBUILD))/bin >/dev/null
 	@cmake --build $(TESTBUILD) -j $(JOBS)
 	@cd $(TESTBUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 	@./tools/run-fuzz.sh short
+	@cmake -S . -B $(WINTESTBUILD) -G Ninja $(WINTOOLCHAIN) -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	@cmake --build $(WINTESTBUILD) -j $(JOBS)
+	@./tools/test-windows.sh $(WINTESTBUILD) $(JOBS)
 	@$(MAKE) --no-print-directory deb
 	@if [ "$$(id -u)" -eq 0 ]; then ./tools/test-package.sh $(DEBBUILD)/tavrilon_*.deb; \
 	  else echo "test-package skipped: it needs root (run 'sudo make test-package')"; fi

@@ -3,18 +3,22 @@
 # one of them is there already:
 #   build   building the programs: make build, make demo, make install
 #   deb     build, and what makes and checks the package: make deb
-#   test    deb, and what the tests and benchmarks need: make test, make bench, make fuzz
+#   windows build, and the cross compiler and zip: make windows
+#   test    deb and windows, and what the tests and benchmarks need (GoogleTest's sources for
+#           the Windows tests, wine64 to run them): make test, make bench, make fuzz
 # Without a group it installs the test group, which holds the others.
 set -eu
 build=(cmake ninja-build g++ pkg-config libncurses-dev)
 deb=("${build[@]}" dpkg-dev lintian)
-test=("${deb[@]}" libgtest-dev libbenchmark-dev libvterm-dev clang-16 libclang-rt-16-dev ncurses-term
-      man-db groff-base mmdebstrap debian-archive-keyring)
+windows=("${build[@]}" g++-mingw-w64-x86-64-posix zip)
+test=("${deb[@]}" g++-mingw-w64-x86-64-posix zip libgtest-dev googletest libbenchmark-dev libvterm-dev
+      clang-16 libclang-rt-16-dev ncurses-term man-db groff-base mmdebstrap debian-archive-keyring wine64)
 case "${1:-test}" in
   build) packages=("${build[@]}") ;;
   deb) packages=("${deb[@]}") ;;
+  windows) packages=("${windows[@]}") ;;
   test) packages=("${test[@]}") ;;
-  *) echo "usage: $0 [build|deb|test]" >&2; exit 2 ;;
+  *) echo "usage: $0 [build|deb|windows|test]" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,105 @@
+// Opening and erasing host files on Windows. A file is opened through its UTF-16 name and
+// handed to the C run time as a descriptor, so that everything done with an open file is the
+// same source as on Linux (files.cpp).
+//
+// Tables and the other files are opened with sharing for others' reads and writes: the
+// register's own system may have its tables open while the programs read them. A file that
+// another program holds without sharing is a sharing violation, DOS code 5. Only disk files
+// are opened: a device (by its reserved name or as GetFileType tells) is refused with 5.
+#include "platform/platform.h"
+#include "platform/open_files.h"
+#include "platform/win_host.h"
+
+#include <fcntl.h>
+#include <cstdlib>
+#include <io.h>
+
+std::wstring WideOf(std::string_view utf8) {
+    if (utf8.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+    return wide;
+}
+
+std::string Utf8Of(std::wstring_view wide) {
+    if (wide.empty()) return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                      nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr, nullptr);
+    return utf8;
+}
+
+std::string HostVariable(const char* name) {
+    const wchar_t* value = _wgetenv(WideOf(name).c_str());
+    return value ? Utf8Of(value) : "";
+}
+
+int DosErrorFromWindows(DWORD error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND: return DosFileNotFound;
+    case ERROR_PATH_NOT_FOUND: case ERROR_INVALID_NAME: case ERROR_BAD_PATHNAME:
+    case ERROR_INVALID_DRIVE: case ERROR_BAD_NETPATH: case ERROR_BAD_NET_NAME:
+    case ERROR_DIRECTORY: case ERROR_FILENAME_EXCED_RANGE: case ERROR_NOT_READY:
+        return DosPathNotFound;
+    case ERROR_TOO_MANY_OPEN_FILES: return DosTooManyFiles;
+    default: return DosAccessDenied;   // access denied, sharing and lock violations, ...
+    }
+}
+
+bool IsDeviceName(std::wstring_view fileName) {
+    std::wstring base(fileName.substr(0, fileName.find(L'.')));
+    while (!base.empty() && (base.back() == L' ')) base.pop_back();
+    for (wchar_t& c : base) c = static_cast<wchar_t>(c >= L'a' && c <= L'z' ? c - 32 : c);
+    if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL") return true;
+    return base.size() == 4 && (base.starts_with(L"COM") || base.starts_with(L"LPT")) && base[3] >= L'1'
+           && base[3] <= L'9';
+}
+
+namespace {
+
+std::wstring_view FileNameOf(std::wstring_view path) {
+    const size_t at = path.find_last_of(L"\\/:");
+    return at == std::wstring_view::npos ? path : path.substr(at + 1);
+}
+
+}  // namespace
+
+void OpenHostFile(HostFile& f, std::string_view dosName, OpenMode mode, int* error) {
+    if (error) *error = 0;
+    f.fd = -1;
+    f.name = std::string(dosName.substr(0, 79));
+    int pathError = 0;
+    const std::wstring host = WideOf(HostPath(f.name, &pathError));
+    if (pathError) return Fail(pathError, error);
+    if (IsDeviceName(FileNameOf(host))) return Fail(DosAccessDenied, error);
+    const DWORD access = mode == OpenMode::Read ? GENERIC_READ
+                       : mode == OpenMode::ReadWrite ? GENERIC_READ | GENERIC_WRITE
+                       : GENERIC_WRITE;
+    const DWORD how = mode == OpenMode::Create ? CREATE_ALWAYS : OPEN_EXISTING;
+    // A directory is refused by CreateFileW itself (no FILE_FLAG_BACKUP_SEMANTICS): access denied.
+    const HANDLE h = CreateFileW(host.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, how, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return Fail(DosErrorFromWindows(GetLastError()), error);
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        CloseHandle(h);
+        return Fail(DosAccessDenied, error);
+    }
+    const int flags = _O_BINARY | (mode == OpenMode::Read ? _O_RDONLY : mode == OpenMode::ReadWrite ? _O_RDWR : _O_WRONLY);
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), flags);
+    if (fd < 0) {
+        CloseHandle(h);
+        return Fail(DosTooManyFiles, error);
+    }
+    f.fd = fd;
+    RegisterOpenFile(f);
+}
+
+void EraseFile(std::string_view dosName, int* error) {
+    if (error) *error = 0;
+    int pathError = 0;
+    const std::wstring host = WideOf(HostPath(dosName, &pathError));
+    if (pathError) return Fail(pathError, error);
+    if (!DeleteFileW(host.c_str())) Fail(DosErrorFromWindows(GetLastError()), error);
+}

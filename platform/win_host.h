@@ -1,0 +1,18 @@
+// win_host.h - inside platform/ only: host names and errors on Windows. Host paths travel as
+// UTF-8 through the portable code and become UTF-16 at the system's calls.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+std::wstring WideOf(std::string_view utf8);
+std::string Utf8Of(std::wstring_view wide);
+// The value of an environment variable as UTF-8 ("" when unset or empty).
+std::string HostVariable(const char* name);
+// A Windows error as the DOS code the programs report (2, 3, 4, 5; others 5).
+int DosErrorFromWindows(DWORD error);
+// The name (without folder) is a device's: CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, with
+// any extension.
+bool IsDeviceName(std::wstring_view fileName);

@@ -1,0 +1,156 @@
+// Console input records in the PC's codes. A key record already carries the PC scan code of
+// its key, so a typed character needs no table: the code is scan code x 256 + character. Keys
+// that type nothing (function and movement keys) get the PC's extended codes by their virtual
+// key, in each of the four shift states the PC tells apart.
+#include "platform/win_console.h"
+
+#include <algorithm>
+
+namespace {
+
+// Extended codes (the scan-code byte) by virtual key: alone (or with Shift, which the PC's
+// movement keys ignore), with Shift, with Ctrl, with Alt.
+struct ExtendedKey {
+    WORD virtualKey;
+    uint8_t plain, shift, ctrl, alt;
+};
+constexpr ExtendedKey extendedKeys[] = {
+    {VK_UP, 0x48, 0x48, 0x8D, 0x98},     {VK_DOWN, 0x50, 0x50, 0x91, 0xA0},
+    {VK_LEFT, 0x4B, 0x4B, 0x73, 0x9B},   {VK_RIGHT, 0x4D, 0x4D, 0x74, 0x9D},
+    {VK_HOME, 0x47, 0x47, 0x77, 0x97},   {VK_END, 0x4F, 0x4F, 0x75, 0x9F},
+    {VK_PRIOR, 0x49, 0x49, 0x84, 0x99},  {VK_NEXT, 0x51, 0x51, 0x76, 0xA1},
+    {VK_INSERT, 0x52, 0x52, 0x92, 0xA2}, {VK_DELETE, 0x53, 0x53, 0x93, 0xA3},
+    {VK_F11, 0x85, 0x87, 0x89, 0x8B},    {VK_F12, 0x86, 0x88, 0x8A, 0x8C},
+};
+
+// Keys whose record may carry character 0 although the key types a control character.
+constexpr struct { WORD virtualKey; uint16_t pc; } controlKeys[] = {
+    {VK_ESCAPE, 0x011B}, {VK_RETURN, 0x1C0D}, {VK_TAB, 0x0F09}, {VK_BACK, 0x0E08},
+};
+
+bool IsModifierKey(WORD vk) {
+    switch (vk) {
+    case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_CAPITAL: case VK_NUMLOCK:
+    case VK_SCROLL: case VK_LWIN: case VK_RWIN: case VK_APPS: case VK_LSHIFT: case VK_RSHIFT:
+    case VK_LCONTROL: case VK_RCONTROL: case VK_LMENU: case VK_RMENU:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The record's scan code, or the one the keyboard layout gives its virtual key when a console
+// left it out.
+int ScanOf(const KEY_EVENT_RECORD& key) {
+    if (key.wVirtualScanCode != 0) return key.wVirtualScanCode & 0xFF;
+    return static_cast<int>(MapVirtualKeyW(key.wVirtualKeyCode, MAPVK_VK_TO_VSC) & 0xFF);
+}
+
+int ExtendedCode(WORD vk, bool shift, bool ctrl, bool alt) {
+    if (vk >= VK_F1 && vk <= VK_F10) {
+        const int n = vk - VK_F1;
+        return (alt ? 0x68 : ctrl ? 0x5E : shift ? 0x54 : 0x3B) + n;
+    }
+    for (const ExtendedKey& k : extendedKeys)
+        if (k.virtualKey == vk) return alt ? k.alt : ctrl ? k.ctrl : shift ? k.shift : k.plain;
+    return -1;
+}
+
+// Alt with a letter or a digit: character 0 and the key's scan code (Alt-1..Alt-0 are
+// 0x78..0x81 on the PC, not the digits' own scan codes).
+int AltCode(const KEY_EVENT_RECORD& key) {
+    const WORD vk = key.wVirtualKeyCode;
+    if (vk >= '1' && vk <= '9') return (0x78 + (vk - '1')) << 8;
+    if (vk == '0') return 0x8100;
+    if (vk >= 'A' && vk <= 'Z') return ScanOf(key) << 8;
+    return -1;
+}
+
+// A record with character 0 that still stands for a character key.
+int CodeWithoutCharacter(const KEY_EVENT_RECORD& key, bool shift, bool ctrl) {
+    const WORD vk = key.wVirtualKeyCode;
+    if (vk == VK_TAB && shift) return 0x0F00;
+    for (const auto& k : controlKeys)
+        if (k.virtualKey == vk) return k.pc;
+    if (ctrl && vk >= 'A' && vk <= 'Z') return (ScanOf(key) << 8) | (vk - 'A' + 1);
+    if (ctrl && vk == '2') return 0x0300;   // Ctrl-@, the PC's NUL key
+    return -1;
+}
+
+}  // namespace
+
+int PcKeyFromKeyEvent(const KEY_EVENT_RECORD& key) {
+    const WORD vk = key.wVirtualKeyCode;
+    // Ctrl-Break arrives through the control handler; its key record is not a second one.
+    if (!key.bKeyDown || IsModifierKey(vk) || vk == VK_CANCEL) return -1;
+    const DWORD state = key.dwControlKeyState;
+    const bool shift = state & SHIFT_PRESSED;
+    const bool ctrl = state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED);
+    const bool alt = state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED);
+    const char32_t c = key.uChar.UnicodeChar;
+    if (const int extended = ExtendedCode(vk, shift, ctrl, alt); extended >= 0) return extended << 8;
+    // Right Alt with Ctrl is AltGr, which types the characters of the layout's third level.
+    if (alt && !ctrl) return AltCode(key);
+    if (c == 0) return CodeWithoutCharacter(key, shift, ctrl);
+    if (vk == VK_TAB && shift) return 0x0F00;
+    if (c < 0x80) return (ScanOf(key) << 8) | static_cast<int>(c);
+    // Anything else types its MIK character with no scan code, as on the terminal.
+    const int mik = MikByteOf(c);
+    return mik >= 0x80 ? mik : -1;
+}
+
+CHAR_INFO CharInfoOfCell(Cell cell) {
+    CHAR_INFO info{};
+    info.Char.UnicodeChar = static_cast<WCHAR>(MikToUnicode(cell.ch));   // every glyph is in the BMP
+    info.Attributes = cell.attr;
+    return info;
+}
+
+void ConsoleMouse::Take(const MOUSE_EVENT_RECORD& report, std::deque<uint16_t>& keys) {
+    place = {report.dwMousePosition.Y, report.dwMousePosition.X};
+    if (report.dwEventFlags & (MOUSE_WHEELED | MOUSE_HWHEELED)) return;
+    const unsigned now = report.dwButtonState & (FROM_LEFT_1ST_BUTTON_PRESSED | RIGHTMOST_BUTTON_PRESSED);
+    chordButtons |= now & ~buttonsDown;
+    buttonsDown = now;
+    if (chordButtons == 0 || buttonsDown != 0) return;
+    constexpr uint16_t codes[4] = {0, ButtonLeft, ButtonRight, ButtonBoth};
+    keys.push_back(codes[chordButtons]);
+    chordButtons = 0;
+}
+
+ConsoleEvent TakeInputRecord(const INPUT_RECORD& record, ConsoleMouse& mouse, std::deque<uint16_t>& keys) {
+    switch (record.EventType) {
+    case KEY_EVENT: {
+        const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+        const int code = PcKeyFromKeyEvent(key);
+        if (code < 0) return ConsoleEvent::Nothing;
+        for (WORD n = 0; n < std::max<WORD>(key.wRepeatCount, 1); ++n) keys.push_back(static_cast<uint16_t>(code));
+        return ConsoleEvent::Input;
+    }
+    case MOUSE_EVENT:
+        mouse.Take(record.Event.MouseEvent, keys);
+        return ConsoleEvent::Input;
+    case WINDOW_BUFFER_SIZE_EVENT:
+        return ConsoleEvent::Resize;
+    default:   // focus and menu records
+        return ConsoleEvent::Nothing;
+    }
+}
+
+// A character as the key that types it on the user's keyboard layout would deliver it (the
+// scripted console types its characters so). There are no terminal function keys here.
+int PcKeyFromTerminal(uint32_t character, bool isFunctionKey, bool alt) {
+    if (isFunctionKey) return -1;
+    KEY_EVENT_RECORD key{};
+    key.bKeyDown = TRUE;
+    key.wRepeatCount = 1;
+    key.uChar.UnicodeChar = static_cast<WCHAR>(character);
+    const SHORT typedBy = character <= 0xFFFF ? VkKeyScanW(static_cast<WCHAR>(character)) : -1;
+    if (typedBy != -1) {
+        key.wVirtualKeyCode = static_cast<WORD>(typedBy & 0xFF);
+        key.wVirtualScanCode = static_cast<WORD>(MapVirtualKeyW(key.wVirtualKeyCode, MAPVK_VK_TO_VSC));
+        if (typedBy & 0x100) key.dwControlKeyState |= SHIFT_PRESSED;
+    }
+    if (alt) key.dwControlKeyState |= LEFT_ALT_PRESSED;
+    return PcKeyFromKeyEvent(key);
+}

@@ -1,0 +1,157 @@
+// DOS names on Windows. Every drive letter, C: included, is the real drive, unless
+// TAVRILON_DRIVE_X names a folder for it; a name that begins with two separators is a share
+// (\\server\share\...). A leading '\' starts at the root of drive C:, a name without drive or
+// separator is relative to the current directory. The one exception is c:\tavrilon.cfg: a
+// standard user may not write to the root of C:, so without TAVRILON_DRIVE_C it is kept in
+// the user's profile folder.
+//
+// The file system compares names without regard to case already; on top of it, as on Linux,
+// a component that is not found is looked for under the 8.3 form of the folder's longer names
+// (first match in sorted order).
+#include "platform/platform.h"
+#include "platform/dos_names.h"
+#include "platform/win_host.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr size_t MaxFileName = 79;
+constexpr std::string_view ConfigurationName = "TAVRILON.CFG";
+
+DWORD AttributesOf(const std::string& hostPath) {
+    return GetFileAttributesW(WideOf(hostPath).c_str());
+}
+
+bool IsDirectory(const std::string& hostPath) {
+    const DWORD a = AttributesOf(hostPath);
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string Join(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    if (dir.back() == '\\' || dir.back() == '/') return dir + name;
+    return dir + "\\" + name;
+}
+
+// The folder's entries that a DOS name can reach (their names are all MIK), sorted.
+std::vector<std::string> SortedEntries(const std::string& hostDir) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(WideOf(Join(hostDir.empty() ? "." : hostDir, "*")).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::string name = Utf8Of(found.cFileName);
+        if (name != "." && name != ".." && MikToUtf8(Utf8ToMik(name)) == name) names.push_back(name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The host name of one component in hostDir, or "" when nothing matches.
+std::string LookUpComponent(const std::string& hostDir, const std::string& mikComponent) {
+    const std::string asWritten = MikToUtf8(mikComponent);
+    if (AttributesOf(Join(hostDir, asWritten)) != INVALID_FILE_ATTRIBUTES) return asWritten;
+    const std::string folded = FoldName(mikComponent);
+    for (const auto& e : SortedEntries(hostDir))
+        if (ShortForm(Utf8ToMik(e)) == folded) return e;
+    return "";
+}
+
+// The host folder of a drive letter: its TAVRILON_DRIVE_X folder, else the drive itself.
+std::string DriveRoot(char letter) {
+    letter = static_cast<char>(FoldForNames(static_cast<uint8_t>(letter)));
+    if (std::string mapped = HostVariable((std::string("TAVRILON_DRIVE_") + letter).c_str()); !mapped.empty()) return mapped;
+    return std::string(1, letter) + ":\\";
+}
+
+bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// \\server\share: the first two components as written.
+std::string ShareRoot(std::string_view& rest) {
+    std::vector<std::string> parts = SplitComponents(rest);
+    if (parts.size() < 2) return "";
+    std::string root = "\\\\" + MikToUtf8(parts[0]) + "\\" + MikToUtf8(parts[1]) + "\\";
+    size_t skipped = 0, seen = 0;
+    while (skipped < rest.size() && seen < 2) {
+        while (skipped < rest.size() && IsSeparator(rest[skipped])) ++skipped;
+        while (skipped < rest.size() && !IsSeparator(rest[skipped])) ++skipped;
+        ++seen;
+    }
+    rest.remove_prefix(skipped);
+    return root;
+}
+
+}  // namespace
+
+std::string HostPath(std::string_view dosName, int* error) {
+    *error = 0;
+    if (dosName.size() > MaxFileName) dosName = dosName.substr(0, MaxFileName);
+    std::string base;   // host folder the components start from ("" = current directory)
+    std::string_view rest = dosName;
+    bool onDriveC = false;
+    if (rest.size() >= 2 && IsSeparator(rest[0]) && IsSeparator(rest[1])) {
+        base = ShareRoot(rest);
+        if (base.empty()) {
+            *error = DosPathNotFound;
+            return "";
+        }
+    } else if (rest.size() >= 2 && rest[1] == ':' && IsDriveLetter(rest[0])) {
+        onDriveC = FoldForNames(static_cast<uint8_t>(rest[0])) == 'C';
+        base = DriveRoot(rest[0]);
+        rest.remove_prefix(2);
+    } else if (!rest.empty() && IsSeparator(rest[0])) {
+        onDriveC = true;
+        base = DriveRoot('C');
+    }
+    if (!base.empty() && !IsDirectory(base)) {
+        *error = DosPathNotFound;
+        return "";
+    }
+
+    std::vector<std::string> parts = SplitComponents(rest);
+    if (onDriveC && parts.size() == 1 && FoldName(parts[0]) == ConfigurationName
+        && HostVariable("TAVRILON_DRIVE_C").empty()) {
+        const std::string profile = HostVariable("USERPROFILE");
+        if (!profile.empty() && IsDirectory(profile)) return Join(profile, MikToUtf8(parts[0]));
+    }
+    if (parts.empty()) return base.empty() ? "." : base;
+    std::string path = base;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const bool last = i + 1 == parts.size();
+        std::string host;
+        if (parts[i] == "." || parts[i] == "..") host = parts[i];
+        else host = LookUpComponent(path, parts[i]);
+        if (host.empty()) {
+            if (!last) {
+                *error = DosPathNotFound;
+                return "";
+            }
+            host = MikToUtf8(parts[i]);   // a file to be created gets the name as written
+        }
+        path = Join(path, host);
+        if (!last && !IsDirectory(path)) {
+            *error = DosPathNotFound;
+            return "";
+        }
+    }
+    return path;
+}
+
+std::string ProgramDirectory() {
+    std::wstring exe(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()));
+        if (n == 0) return ".";
+        if (n < exe.size()) {
+            exe.resize(n);
+            break;
+        }
+        exe.resize(exe.size() * 2);
+    }
+    const size_t slash = exe.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? "." : Utf8Of(exe.substr(0, slash));
+}

@@ -1,0 +1,210 @@
+// Files on Windows: real drive letters and TAVRILON_DRIVE_X, c:\tavrilon.cfg in the profile
+// folder, the 8.3 form on top of the file system's lookup, sharing with the register's own
+// system, device names, and names in Cyrillic.
+#include "platform/environment.h"
+#include "platform/win_host.h"
+#include "tests/support/support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets a variable for one test and puts back what was there.
+class Variable {
+public:
+    Variable(std::string name, const std::string& value) : name(std::move(name)) {
+        const char* old = std::getenv(this->name.c_str());
+        had = old != nullptr;
+        if (had) saved = old;
+        if (value.empty()) UnsetHostVariable(this->name);
+        else SetHostVariable(this->name, value);
+    }
+    ~Variable() {
+        if (had) SetHostVariable(name, saved);
+        else UnsetHostVariable(name);
+    }
+
+private:
+    std::string name, saved;
+    bool had = false;
+};
+
+std::string Windows(std::string path) {
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+std::string Resolved(std::string_view dosName) {
+    int error = -1;
+    const std::string host = HostPath(dosName, &error);
+    EXPECT_EQ(error, 0) << dosName;
+    return Windows(host);
+}
+
+TEST(WindowsPaths, DrivesAreRealUnlessAVariableMapsThem) {
+    TempWorld world;
+    ScriptedConsole console;
+    MakeDirs(world.Path("d/DATA"));
+    Variable d("TAVRILON_DRIVE_D", world.Path("d"));
+    EXPECT_EQ(Resolved("D:\\DATA\\X.DBF"), Windows(world.Path("d")) + "\\DATA\\X.DBF");
+    // The file system finds names without regard to case; they stay as written.
+    EXPECT_EQ(Resolved("d:/data/x.dbf"), Windows(world.Path("d")) + "\\data\\x.dbf");
+
+    // The temporary folder's own drive, with no variable for it, is the drive itself.
+    const std::string root = Windows(world.Root());
+    ASSERT_EQ(root[1], ':');
+    Variable unmapped(std::string("TAVRILON_DRIVE_") + static_cast<char>(std::toupper(root[0])), "");
+    MakeDirs(world.Path("real"));
+    EXPECT_EQ(Resolved(root + "\\real\\NEW.TXT"), root + "\\real\\NEW.TXT");
+
+    int error = 0;
+    HostPath(root + "\\missing\\NEW.TXT", &error);
+    EXPECT_EQ(error, DosPathNotFound);
+}
+
+TEST(WindowsPaths, TheConfigurationLivesInTheProfileFolderUnlessDriveCIsMapped) {
+    TempWorld world;
+    ScriptedConsole console;
+    MakeDirs(world.Path("profile"));
+    Variable profile("USERPROFILE", world.Path("profile"));
+    {
+        Variable c("TAVRILON_DRIVE_C", "");
+        EXPECT_EQ(Resolved("c:\\tavrilon.cfg"), Windows(world.Path("profile")) + "\\tavrilon.cfg");
+        EXPECT_EQ(Resolved("\\TAVRILON.CFG"), Windows(world.Path("profile")) + "\\TAVRILON.CFG");
+        // Everything else on C: is the real drive.
+        EXPECT_EQ(Resolved("C:\\OTHER.CFG"), "C:\\OTHER.CFG");
+    }
+    EXPECT_EQ(Resolved("c:\\tavrilon.cfg"), Windows(world.Home()) + "\\tavrilon.cfg");
+}
+
+TEST(WindowsPaths, ALongerNameIsFoundUnderItsShortFormLast) {
+    TempWorld world;
+    ScriptedConsole console;
+    MakeDirs(world.Work() + "/register_2023/main");
+    WriteFileBytes(world.Work() + "/register_2023/main/fda_re04.dbf", "x");
+    EXPECT_EQ(Resolved("REGISTER\\MAIN\\FDA_RE04.DBF"), "register_2023\\MAIN\\FDA_RE04.DBF");
+    // A folder that is there under its own name wins over a longer one.
+    MakeDirs(world.Work() + "/REGISTER");
+    EXPECT_EQ(Resolved("register\\x"), "register\\x");
+}
+
+TEST(WindowsPaths, SharesKeepServerAndShareAsWritten) {
+    int error = -1;
+    const std::string host = HostPath("\\\\server\\queue", &error);
+    // No such server: the share is not there, as a missing directory.
+    EXPECT_EQ(error, DosPathNotFound);
+    EXPECT_EQ(host, "");
+}
+
+// The host helpers take narrow names in the system's code page; these names are UTF-8.
+fs::path Utf8Path(const std::string& utf8) { return fs::path(WideOf(utf8)); }
+
+TEST(WindowsFiles, CyrillicNamesAreOpenedAndErased) {
+    TempWorld world;
+    ScriptedConsole console;
+    const std::string name = M("отчет.txt");
+    {
+        std::ofstream out(Utf8Path(world.Work() + "/отчет.txt"), std::ios::binary);
+        out << "abc";
+    }
+    HostFile f;
+    OpenHostFile(f, name, OpenMode::ReadWrite);
+    char bytes[8] = {};
+    EXPECT_EQ(ReadHostFile(f, bytes, sizeof bytes), 3u);
+    EXPECT_EQ(std::string(bytes), "abc");
+    CloseHostFile(f);
+    EraseFile(M("ОТЧЕТ.TXT"));
+    EXPECT_FALSE(fs::exists(Utf8Path(world.Work() + "/отчет.txt")));
+}
+
+TEST(WindowsFiles, TablesAreSharedWithTheRegistersOwnSystem) {
+    TempWorld world;
+    ScriptedConsole console;
+    WriteFileBytes(world.Work() + "/TABLE.DBF", "0123456789");
+    // The register's system holds the table open for reading and writing, sharing both.
+    const HANDLE other = CreateFileW(WideOf(world.Work() + "/TABLE.DBF").c_str(), GENERIC_READ | GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    HostFile f;
+    int error = -1;
+    OpenHostFile(f, "TABLE.DBF", OpenMode::ReadWrite, &error);
+    EXPECT_EQ(error, 0);
+    SeekHostFile(f, 4);
+    char bytes[3] = {};
+    EXPECT_EQ(ReadHostFile(f, bytes, 2), 2u);
+    EXPECT_EQ(std::string(bytes), "45");
+    CloseHostFile(f);
+    CloseHandle(other);
+}
+
+TEST(WindowsFiles, ASharingViolationIsAccessDenied) {
+    TempWorld world;
+    ScriptedConsole console;
+    WriteFileBytes(world.Work() + "/LOCKED.DBF", "x");
+    const HANDLE other = CreateFileW(WideOf(world.Work() + "/LOCKED.DBF").c_str(), GENERIC_READ, 0, nullptr,
+                                     OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    for (OpenMode mode : {OpenMode::Read, OpenMode::ReadWrite, OpenMode::Create}) {
+        HostFile f;
+        int error = 0;
+        OpenHostFile(f, "LOCKED.DBF", mode, &error);
+        EXPECT_EQ(error, DosAccessDenied);
+    }
+    CloseHandle(other);
+    const ProgramEnded ended = RunInProcess([] {
+        HostFile f;
+        const HANDLE again = CreateFileW(L"LOCKED.DBF", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        OpenHostFile(f, "LOCKED.DBF", OpenMode::ReadWrite);
+        CloseHandle(again);
+    });
+    EXPECT_EQ(ended.exitCode, DosAccessDenied);
+}
+
+TEST(WindowsFiles, DevicesAndDirectoriesAreNoFiles) {
+    TempWorld world;
+    ScriptedConsole console;
+    MakeDirs(world.Work() + "/tavrilon.txt");
+    MakeDirs(world.Home() + "/DATA");
+    const struct {
+        const char* name;
+        OpenMode mode;
+    } cases[] = {
+        {"NUL", OpenMode::Read},         {"con", OpenMode::ReadWrite}, {"PRN.TXT", OpenMode::Create},
+        {"AUX", OpenMode::Read},         {"COM1", OpenMode::ReadWrite}, {"lpt1.dbf", OpenMode::ReadWrite},
+        {"C:\\DATA\\NUL.DBF", OpenMode::Read}, {"tavrilon.txt", OpenMode::Create}, {"tavrilon.txt", OpenMode::Read},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostFile f;
+        int error = 0;
+        OpenHostFile(f, c.name, c.mode, &error);
+        EXPECT_EQ(error, DosAccessDenied);
+    }
+    EXPECT_TRUE(IsDeviceName(L"LPT9.TXT"));
+    EXPECT_FALSE(IsDeviceName(L"LPT10"));
+    EXPECT_FALSE(IsDeviceName(L"CONFIG"));
+    EXPECT_FALSE(IsDeviceName(L"NULL.DBF"));
+}
+
+TEST(WindowsFiles, ErrorsBecomeDosCodes) {
+    const struct {
+        DWORD error;
+        int dos;
+    } cases[] = {
+        {ERROR_FILE_NOT_FOUND, DosFileNotFound},   {ERROR_PATH_NOT_FOUND, DosPathNotFound},
+        {ERROR_BAD_NETPATH, DosPathNotFound},      {ERROR_INVALID_DRIVE, DosPathNotFound},
+        {ERROR_TOO_MANY_OPEN_FILES, DosTooManyFiles}, {ERROR_ACCESS_DENIED, DosAccessDenied},
+        {ERROR_SHARING_VIOLATION, DosAccessDenied}, {ERROR_LOCK_VIOLATION, DosAccessDenied},
+        {ERROR_WRITE_PROTECT, DosAccessDenied},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DosErrorFromWindows(c.error), c.dos) << c.error;
+}
+
+}  // namespace

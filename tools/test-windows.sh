@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# test-windows.sh BUILD [JOBS]: runs the tests of the Windows build in BUILD under Debian's
+# wine64. The wine prefix and the tests' temporary folders live inside BUILD. One wineserver
+# is kept for the prefix while the tests run (`wineserver -p`): without it every test program
+# would pay wine's start-up of one to four seconds; it is stopped afterwards.
+set -eu
+build=$(realpath "$1")
+jobs=${2:-2}
+export WINEPREFIX="$build/wineprefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$WINEPREFIX"
+# The tests' temporary folders, off drive C: (which they map to a home folder of their own):
+# wine's drive Z: is the host's root.
+tmp="$build/tmp"
+rm -rf "$tmp"
+mkdir -p "$tmp"
+export TAVRILON_TEST_TMPDIR="Z:$tmp"
+
+wineserver=/usr/lib/wine/wineserver
+"$wineserver" -p
+trap '"$wineserver" -k 2>/dev/null || true' EXIT
+# Make (or bring up to date) the prefix once, before the tests start in parallel.
+/usr/lib/wine/wine64 wineboot -u >/dev/null 2>&1 || true
+cd "$build"
+ctest --output-on-failure -j "$jobs" --timeout 600
