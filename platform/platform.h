@@ -333,6 +333,12 @@ void CloseAllOpenFiles();
 
 // The program's own directory (host path) and PATH's directories, for FindOnPath.
 std::string ProgramDirectory();
+// The character between the folders of PATH.
+#ifdef _WIN32
+inline constexpr char PathListSeparator = ';';
+#else
+inline constexpr char PathListSeparator = ':';
+#endif
 
 // ---------------------------------------------------------------------------------------------
 // Printer

@@ -5,9 +5,20 @@
 #include "platform/win_console.h"
 
 #include <atomic>
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
 #include <mutex>
 
 namespace {
+
+// Standard output takes bytes as they are, as on Linux: the run-time error line ends in the
+// CR LF it writes, which text mode would make CR CR LF. Set before main, so that every way
+// out writes so.
+const bool rawStandardOutput = [] {
+    _setmode(_fileno(stdout), _O_BINARY);
+    return true;
+}();
 
 std::atomic<bool> closeRequested{false};
 std::mutex pendingLock;

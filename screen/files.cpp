@@ -27,7 +27,7 @@ std::vector<std::string> PathDirectories() {
     const std::string_view all(path);
     size_t start = 0;
     while (start <= all.size()) {
-        const size_t end = std::min(all.find(':', start), all.size());
+        const size_t end = std::min(all.find(PathListSeparator, start), all.size());
         // An empty element means the current directory, which the name itself has covered.
         if (end > start) dirs.emplace_back(all.substr(start, end - start));
         start = end + 1;

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+
 namespace {
 
 KEY_EVENT_RECORD Key(WORD vk, WORD scan, wchar_t c, DWORD state = 0, bool down = true) {
@@ -232,6 +236,11 @@ TEST_F(WindowsControl, CtrlCAsAnEventIsTheKeyCtrlC) {
     std::deque<uint16_t> keys;
     TakeControlKeys(keys);
     EXPECT_EQ(keys, (std::deque<uint16_t>{0x2E03, KeyBreak}));
+}
+
+// The run-time error line ends in CR LF, not in the CR CR LF of text mode.
+TEST(WindowsRunTime, StandardOutputWritesBytesAsTheyAre) {
+    EXPECT_EQ(_setmode(_fileno(stdout), _O_BINARY), _O_BINARY);
 }
 
 }  // namespace

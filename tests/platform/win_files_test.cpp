@@ -3,6 +3,7 @@
 // system, device names, and names in Cyrillic.
 #include "platform/environment.h"
 #include "platform/win_host.h"
+#include "screen/screen.h"
 #include "tests/support/support.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +192,18 @@ TEST(WindowsFiles, DevicesAndDirectoriesAreNoFiles) {
     EXPECT_FALSE(IsDeviceName(L"LPT10"));
     EXPECT_FALSE(IsDeviceName(L"CONFIG"));
     EXPECT_FALSE(IsDeviceName(L"NULL.DBF"));
+}
+
+TEST(WindowsFiles, PathListsItsFoldersWithSemicolons) {
+    TempWorld world;
+    ScriptedConsole console;
+    MakeDirs(world.Path("a"));
+    MakeDirs(world.Path("b"));
+    WriteFileBytes(world.Path("b/NOTES.TXT"), "x");
+    Variable path("PATH", Windows(world.Path("a")) + ";" + Windows(world.Path("b")));
+    std::string found;
+    ASSERT_TRUE(FindOnPath("notes.txt", found));
+    EXPECT_EQ(Resolved(found), Windows(world.Path("b")) + "\\notes.txt");
 }
 
 TEST(WindowsFiles, ErrorsBecomeDosCodes) {
