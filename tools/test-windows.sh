@@ -18,7 +18,7 @@ mkdir -p "$tmp"
 export TAVRILON_TEST_TMPDIR="Z:$tmp"
 
 wineserver=/usr/lib/wine/wineserver
-"$wineserver" -p
+"$wineserver" -p || true   # fails when a server for the prefix runs already: that one serves
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
 # Make (or bring up to date) the prefix once, before the tests start in parallel.
 /usr/lib/wine/wine64 wineboot -u >/dev/null 2>&1 || true
