@@ -1,4 +1,4 @@
-// Opening and erasing host files on Windows. A file is opened through its UTF-16 name and
+// Opening host files on Windows. A file is opened through its UTF-16 name and
 // handed to the C run time as a descriptor, so that everything done with an open file is the
 // same source as on Linux (files.cpp).
 //
@@ -66,40 +66,32 @@ std::wstring_view FileNameOf(std::wstring_view path) {
 
 }  // namespace
 
-void OpenHostFile(HostFile& f, std::string_view dosName, OpenMode mode, int* error) {
+void OpenHostPath(HostFile& f, std::string_view dosName, const std::string& hostPath, OpenMode mode,
+                  int* error) {
     if (error) *error = 0;
     f.fd = -1;
     f.name = std::string(dosName.substr(0, 79));
-    int pathError = 0;
-    const std::wstring host = WideOf(HostPath(f.name, &pathError));
-    if (pathError) return Fail(pathError, error);
+    f.hostPath = hostPath;
+    const std::wstring host = WideOf(hostPath);
     if (IsDeviceName(FileNameOf(host))) return Fail(DosAccessDenied, error);
     const DWORD access = mode == OpenMode::Read ? GENERIC_READ
                        : mode == OpenMode::ReadWrite ? GENERIC_READ | GENERIC_WRITE
                        : GENERIC_WRITE;
-    const DWORD how = mode == OpenMode::Create ? CREATE_ALWAYS : OPEN_EXISTING;
+    // Creating opens without truncating and looks first, so a refused file keeps its contents.
     // A directory is refused by CreateFileW itself (no FILE_FLAG_BACKUP_SEMANTICS): access denied.
+    const DWORD how = mode == OpenMode::Create ? OPEN_ALWAYS : OPEN_EXISTING;
     const HANDLE h = CreateFileW(host.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                  nullptr, how, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return Fail(DosErrorFromWindows(GetLastError()), error);
-    if (GetFileType(h) != FILE_TYPE_DISK) {
-        CloseHandle(h);
-        return Fail(DosAccessDenied, error);
-    }
+    int code = 0;
+    if (GetFileType(h) != FILE_TYPE_DISK) code = DosAccessDenied;
+    else if (mode == OpenMode::Create && !SetEndOfFile(h)) code = DosErrorFromWindows(GetLastError());
     const int flags = _O_BINARY | (mode == OpenMode::Read ? _O_RDONLY : mode == OpenMode::ReadWrite ? _O_RDWR : _O_WRONLY);
-    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), flags);
+    const int fd = code ? -1 : _open_osfhandle(reinterpret_cast<intptr_t>(h), flags);
     if (fd < 0) {
         CloseHandle(h);
-        return Fail(DosTooManyFiles, error);
+        return Fail(code ? code : DosTooManyFiles, error);
     }
     f.fd = fd;
     RegisterOpenFile(f);
-}
-
-void EraseFile(std::string_view dosName, int* error) {
-    if (error) *error = 0;
-    int pathError = 0;
-    const std::wstring host = WideOf(HostPath(dosName, &pathError));
-    if (pathError) return Fail(pathError, error);
-    if (!DeleteFileW(host.c_str())) Fail(DosErrorFromWindows(GetLastError()), error);
 }

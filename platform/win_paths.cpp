@@ -51,9 +51,10 @@ std::vector<std::string> SortedEntries(const std::string& hostDir) {
 }
 
 // The host name of one component in hostDir, or "" when nothing matches.
-std::string LookUpComponent(const std::string& hostDir, const std::string& mikComponent) {
+std::string LookUpComponent(const std::string& hostDir, const std::string& mikComponent, NameForms forms) {
     const std::string asWritten = MikToUtf8(mikComponent);
     if (AttributesOf(Join(hostDir, asWritten)) != INVALID_FILE_ATTRIBUTES) return asWritten;
+    if (forms == NameForms::NoShortForm) return "";
     const std::string folded = FoldName(mikComponent);
     for (const auto& e : SortedEntries(hostDir))
         if (ShortForm(Utf8ToMik(e)) == folded) return e;
@@ -87,7 +88,7 @@ std::string ShareRoot(std::string_view& rest) {
 
 }  // namespace
 
-std::string HostPath(std::string_view dosName, int* error) {
+std::string HostPath(std::string_view dosName, int* error, NameForms lastForms) {
     *error = 0;
     if (dosName.size() > MaxFileName) dosName = dosName.substr(0, MaxFileName);
     std::string base;   // host folder the components start from ("" = current directory)
@@ -124,7 +125,7 @@ std::string HostPath(std::string_view dosName, int* error) {
         const bool last = i + 1 == parts.size();
         std::string host;
         if (parts[i] == "." || parts[i] == "..") host = parts[i];
-        else host = LookUpComponent(path, parts[i]);
+        else host = LookUpComponent(path, parts[i], last ? lastForms : NameForms::All);
         if (host.empty()) {
             if (!last) {
                 *error = DosPathNotFound;
@@ -139,6 +140,14 @@ std::string HostPath(std::string_view dosName, int* error) {
         }
     }
     return path;
+}
+
+std::string HostDirectoryOf(const std::string& hostPath) {
+    const size_t separator = hostPath.find_last_of("\\/");
+    if (separator == std::string::npos) return hostPath.size() >= 2 && hostPath[1] == ':' ? hostPath.substr(0, 2) : ".";
+    // The root of a drive keeps its separator: "C:" alone is the drive's current folder.
+    if (separator == 2 && hostPath[1] == ':') return hostPath.substr(0, 3);
+    return hostPath.substr(0, separator);
 }
 
 std::string ProgramDirectory() {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -107,7 +108,7 @@ TEST(WindowsPaths, SharesKeepServerAndShareAsWritten) {
 // The host helpers take narrow names in the system's code page; these names are UTF-8.
 fs::path Utf8Path(const std::string& utf8) { return fs::path(WideOf(utf8)); }
 
-TEST(WindowsFiles, CyrillicNamesAreOpenedAndErased) {
+TEST(WindowsFiles, CyrillicNamesAreOpened) {
     TempWorld world;
     ScriptedConsole console;
     const std::string name = M("отчет.txt");
@@ -121,8 +122,12 @@ TEST(WindowsFiles, CyrillicNamesAreOpenedAndErased) {
     EXPECT_EQ(ReadHostFile(f, bytes, sizeof bytes), 3u);
     EXPECT_EQ(std::string(bytes), "abc");
     CloseHostFile(f);
-    EraseFile(M("ОТЧЕТ.TXT"));
-    EXPECT_FALSE(fs::exists(Utf8Path(world.Work() + "/отчет.txt")));
+    // Created under the name as written, found again without regard to case.
+    TextFile report;
+    CreateText(report, M("СПРАВКА.txt"));
+    CloseText(report);
+    EXPECT_TRUE(fs::exists(Utf8Path(world.Work() + "/СПРАВКА.txt")));
+    EXPECT_TRUE(FileExists(M("справка.TXT")));
 }
 
 TEST(WindowsFiles, TablesAreSharedWithTheRegistersOwnSystem) {
@@ -204,6 +209,84 @@ TEST(WindowsFiles, PathListsItsFoldersWithSemicolons) {
     std::string found;
     ASSERT_TRUE(FindOnPath("notes.txt", found));
     EXPECT_EQ(Resolved(found), Windows(world.Path("b")) + "\\notes.txt");
+}
+
+// Files in a folder by their Windows names, hidden ones included.
+std::vector<std::string> Entries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(Utf8Path(folder))) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(WindowsSwapFile, ASecondViewerPagesThroughAFileOfItsOwn) {
+    TempWorld world;
+    ScriptedConsole console;
+    SwapFile first, second;
+    int error = -1;
+    CreateSwapFile(first, "BROWSER.SWP", &error);
+    ASSERT_EQ(error, 0);
+    EXPECT_TRUE(first.named);
+    // Share mode 0 is the lock: no one else opens the first viewer's file.
+    EXPECT_EQ(CreateFileW(WideOf(world.Work() + "/BROWSER.SWP").c_str(), GENERIC_READ,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    CreateSwapFile(second, "BROWSER.SWP", &error);
+    ASSERT_EQ(error, 0);
+    EXPECT_FALSE(second.named);
+    EXPECT_EQ(second.file.hostPath, "");
+    // Each pages its own bytes.
+    EXPECT_EQ(pwrite(first.file.fd, "first", 5, 0), 5);
+    EXPECT_EQ(pwrite(second.file.fd, "other", 5, 0), 5);
+    char bytes[6] = {};
+    EXPECT_EQ(pread(first.file.fd, bytes, 5, 0), 5);
+    EXPECT_EQ(std::string(bytes), "first");
+    EXPECT_EQ(Entries(world.Work()).size(), 2u);   // BROWSER.SWP and the hidden one
+    EXPECT_EQ(CloseSwapFile(second, true), 0);
+    EXPECT_EQ(Entries(world.Work()), std::vector<std::string>{"BROWSER.SWP"});
+    EXPECT_EQ(CloseSwapFile(first, true), 0);
+    EXPECT_TRUE(Entries(world.Work()).empty());
+}
+
+TEST(WindowsSwapFile, ALeftOverSwapFileIsMadeAnewAndKeptWhenAsked) {
+    TempWorld world;
+    ScriptedConsole console;
+    WriteFileBytes(world.Work() + "/BROWSER.SWP", "an earlier viewer's lines");
+    SwapFile s;
+    int error = -1;
+    CreateSwapFile(s, "browser.swp", &error);
+    ASSERT_EQ(error, 0);
+    EXPECT_TRUE(s.named);
+    EXPECT_EQ(HostFileSize(s.file), 0);
+    EXPECT_EQ(CloseSwapFile(s, false), 0);
+    EXPECT_TRUE(HostFileExists(world.Work() + "/BROWSER.SWP"));
+}
+
+TEST(WindowsSwapFile, TheExitStepsEraseItUnlessItIsKept) {
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept" : "erased");
+        TempWorld world;
+        ScriptedConsole console;
+        SwapFile s;
+        int error = -1;
+        CreateSwapFile(s, "BROWSER.SWP", &error);
+        ASSERT_EQ(error, 0);
+        if (keep) KeepSwapFilesAtExit();
+        const ProgramEnded ended = RunInProcess([] { ExitProgram(0); });
+        EXPECT_EQ(ended.exitCode, 0);
+        CloseSwapFile(s, false);   // the process's end closes it
+        EXPECT_EQ(HostFileExists(world.Work() + "/BROWSER.SWP"), keep);
+    }
+}
+
+TEST(WindowsSwapFile, ADirectoryUnderTheNameIsAccessDenied) {
+    TempWorld world;
+    ScriptedConsole console;
+    MakeDirs(world.Work() + "/BROWSER.SWP");
+    SwapFile s;
+    int error = 0;
+    CreateSwapFile(s, "BROWSER.SWP", &error);
+    EXPECT_EQ(error, DosAccessDenied);
 }
 
 TEST(WindowsFiles, ErrorsBecomeDosCodes) {
