@@ -222,11 +222,7 @@ TEST_F(WindowsControl, ClosingTheWindowTakesTheExitStepsWith129) {
     EXPECT_EQ(ended.exitCode, 129);
     EXPECT_FALSE(TextIsOpen(report));
     EXPECT_EQ(ReadFileBytes(world.Work() + "/tavrilon.txt"), "a line in the buffer\r\n");
-    const ProgramEnded later = RunInProcess([] {
-        CheckPendingSignal();   // the close is taken once
-        ExitProgram(0);
-    });
-    EXPECT_EQ(later.exitCode, 0);
+    EXPECT_TRUE(SignalPending());   // noted until the process ends
 }
 
 TEST_F(WindowsControl, CtrlCAsAnEventIsTheKeyCtrlC) {

@@ -289,6 +289,44 @@ TEST(WindowsSwapFile, ADirectoryUnderTheNameIsAccessDenied) {
     EXPECT_EQ(error, DosAccessDenied);
 }
 
+// On Windows "lpt1.prn", wherever it lies, is the device LPT1: the tests print to another name.
+TEST(WindowsPrinter, AFileIsMadeAtTheFirstWriteAndAddedTo) {
+    TempWorld world;
+    ScriptedConsole console;
+    Variable printer("TAVRILON_LPT1", Windows(world.Path("printer.prn")));
+    StartPrinter();
+    EXPECT_FALSE(HostFileExists(world.Path("printer.prn")));   // a run that prints nothing leaves nothing
+    EXPECT_TRUE(PrinterWrite("first\r\n"));
+    ClosePrinter();
+    EXPECT_TRUE(PrinterWrite("second\r\n"));
+    ClosePrinter();
+    EXPECT_EQ(ReadFileBytes(world.Path("printer.prn")), "first\r\nsecond\r\n");
+}
+
+TEST(WindowsPrinter, APrinterThatCannotBeOpenedFailsEveryWrite) {
+    TempWorld world;
+    ScriptedConsole console;
+    Variable printer("TAVRILON_LPT1", Windows(world.Path("no/such/folder/printer.prn")));
+    StartPrinter();
+    EXPECT_FALSE(PrinterWrite("x"));
+    EXPECT_FALSE(PrinterWrite("y"));
+    ClosePrinter();
+}
+
+TEST(WindowsPrinter, ACommandGetsEachPrintJobThroughCmd) {
+    TempWorld world;
+    ScriptedConsole console;
+    const std::string out = Windows(world.Path("printed.txt"));
+    Variable printer("TAVRILON_LPT1", "|\"" + ProgramDirectory() + "\\appendinput.exe\" \"" + out + "\"");
+    StartPrinter();
+    EXPECT_TRUE(PrinterWrite("page one\r\n"));
+    EndPrintJob();   // the command ends: its job is handed over
+    EXPECT_EQ(ReadFileBytes(world.Path("printed.txt")), "page one\r\n");
+    EXPECT_TRUE(PrinterWrite("page two\r\n"));
+    EndPrintJob();
+    EXPECT_EQ(ReadFileBytes(world.Path("printed.txt")), "page one\r\npage two\r\n");
+}
+
 TEST(WindowsFiles, ErrorsBecomeDosCodes) {
     const struct {
         DWORD error;
