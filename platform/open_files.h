@@ -8,3 +8,7 @@
 void Fail(int code, int* error);
 // Puts a newly opened file on the list the exit steps close.
 void RegisterOpenFile(HostFile& f);
+// Puts a newly made swap file on the list the exit steps erase.
+void RegisterSwapFile(SwapFile& s);
+// Erases a swap file's name while it is still this file's (0, or the DOS code of the failure).
+int EraseSwapFileName(SwapFile& s);

@@ -6,19 +6,16 @@
 // they still refer to them), unless the program leaves them on purpose.
 #include "platform/platform.h"
 #include "platform/explain.h"
+#include "platform/open_files.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
-
-std::vector<SwapFile*> openSwapFiles;
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
@@ -79,7 +76,7 @@ void Register(SwapFile& s, int fd, bool named, const std::string& hostPath, std:
     s.file.hostPath = named ? hostPath : "";
     s.named = named;
     s.keepName = false;
-    openSwapFiles.push_back(&s);
+    RegisterSwapFile(s);
 }
 
 }  // namespace
@@ -113,33 +110,12 @@ void CreateSwapFile(SwapFile& s, std::string_view dosName, int* error) {
     Register(s, fd, false, host, dosName);
 }
 
-namespace {
-
 // Removes the swap file's name while it still refers to the file made for it.
-int EraseName(SwapFile& s) {
+int EraseSwapFileName(SwapFile& s) {
     if (!s.named) return 0;
     s.named = false;
     struct stat named {};
     if (::lstat(s.file.hostPath.c_str(), &named) != 0) return DosErrorFromErrno(errno);
     if (named.st_dev != s.device || named.st_ino != s.inode) return 0;   // someone else's now
     return ::unlink(s.file.hostPath.c_str()) == 0 ? 0 : DosErrorFromErrno(errno);
-}
-
-}  // namespace
-
-int CloseSwapFile(SwapFile& s, bool erase) {
-    openSwapFiles.erase(std::remove(openSwapFiles.begin(), openSwapFiles.end(), &s), openSwapFiles.end());
-    const int code = erase ? EraseName(s) : 0;
-    if (s.file.fd >= 0) ::close(s.file.fd);
-    s.file.fd = -1;
-    return code;
-}
-
-void KeepSwapFilesAtExit() {
-    for (SwapFile* s : openSwapFiles) s->keepName = true;
-}
-
-void EraseSwapFilesAtExit() {
-    for (SwapFile* s : openSwapFiles)
-        if (!s->keepName) EraseName(*s);
 }

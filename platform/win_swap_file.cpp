@@ -6,17 +6,14 @@
 // is closed (FILE_FLAG_DELETE_ON_CLOSE), whatever way the program ends. A named swap file is
 // erased through its own handle, so the name goes only while it is this file's.
 #include "platform/platform.h"
+#include "platform/open_files.h"
 #include "platform/win_host.h"
 
-#include <algorithm>
 #include <fcntl.h>
 #include <io.h>
 #include <random>
-#include <vector>
 
 namespace {
-
-std::vector<SwapFile*> openSwapFiles;
 
 constexpr DWORD SwapAccess = GENERIC_READ | GENERIC_WRITE | DELETE;
 constexpr int UnnamedAttempts = 100;
@@ -63,17 +60,8 @@ bool Register(SwapFile& s, HANDLE h, bool named, const std::string& hostPath, st
     s.file.hostPath = named ? hostPath : "";
     s.named = named;
     s.keepName = false;
-    openSwapFiles.push_back(&s);
+    RegisterSwapFile(s);
     return true;
-}
-
-// Marks the named file for deletion when its handle closes: the name goes with this file.
-int EraseName(SwapFile& s) {
-    if (!s.named) return 0;
-    s.named = false;
-    FILE_DISPOSITION_INFO gone{TRUE};
-    if (SetFileInformationByHandle(HandleOf(s), FileDispositionInfo, &gone, sizeof gone)) return 0;
-    return DosErrorFromWindows(GetLastError());
 }
 
 }  // namespace
@@ -108,19 +96,11 @@ void CreateSwapFile(SwapFile& s, std::string_view dosName, int* error) {
     if (!Register(s, unnamed, false, host, dosName)) *error = DosTooManyFiles;
 }
 
-int CloseSwapFile(SwapFile& s, bool erase) {
-    openSwapFiles.erase(std::remove(openSwapFiles.begin(), openSwapFiles.end(), &s), openSwapFiles.end());
-    const int code = erase && s.file.fd >= 0 ? EraseName(s) : 0;
-    if (s.file.fd >= 0) _close(s.file.fd);
-    s.file.fd = -1;
-    return code;
-}
-
-void KeepSwapFilesAtExit() {
-    for (SwapFile* s : openSwapFiles) s->keepName = true;
-}
-
-void EraseSwapFilesAtExit() {
-    for (SwapFile* s : openSwapFiles)
-        if (!s->keepName) EraseName(*s);
+// Marks the named file for deletion when its handle closes: the name goes with this file.
+int EraseSwapFileName(SwapFile& s) {
+    if (!s.named) return 0;
+    s.named = false;
+    FILE_DISPOSITION_INFO gone{TRUE};
+    if (SetFileInformationByHandle(HandleOf(s), FileDispositionInfo, &gone, sizeof gone)) return 0;
+    return DosErrorFromWindows(GetLastError());
 }
