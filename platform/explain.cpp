@@ -20,15 +20,6 @@ struct FailureNote {
 FailureNote Note;
 std::string Name;
 
-std::string Absolute(const std::string& hostPath) {
-    if (hostPath.empty() || hostPath[0] == '/') return hostPath;
-    char cwd[4096];
-    if (!getcwd(cwd, sizeof cwd)) return hostPath;
-    std::string dir = cwd;
-    if (hostPath == ".") return dir;
-    return dir + (dir.back() == '/' ? "" : "/") + (hostPath.rfind("./", 0) == 0 ? hostPath.substr(2) : hostPath);
-}
-
 // The rest of a DOS name as a host path fragment (separators become '/').
 std::string AsWritten(std::string_view dosPart) {
     std::string utf8 = MikToUtf8(dosPart);
@@ -74,7 +65,7 @@ std::string PartialHostPath(std::string_view dosName, std::string& reason) {
         int err = 0;
         const std::string host = head.empty() ? "." : HostPath(head, &err);
         if (err == 0 && IsFolder(host)) {
-            const std::string base = Absolute(host);
+            const std::string base = AbsoluteHostPath(host);
             const std::string rest = AsWritten(dosName.substr(head.size()));
             const std::string next = rest.substr(0, rest.find('/'));
             struct stat st {};
@@ -139,7 +130,7 @@ void NoteFileProblem(std::string_view before, std::string_view dosName, const st
     const int saved = errno;
     int err = 0;
     const std::string host = hostPath.empty() ? HostPath(dosName, &err) : hostPath;
-    Arm(std::string(before) + MikToUtf8(dosName) + (err ? "" : " (" + Absolute(host) + ")") + std::string(after));
+    Arm(std::string(before) + MikToUtf8(dosName) + (err ? "" : " (" + AbsoluteHostPath(host) + ")") + std::string(after));
     errno = saved;
 }
 

@@ -138,6 +138,15 @@ std::string HostDirectoryOf(const std::string& hostPath) {
     return slash == 0 ? "/" : hostPath.substr(0, slash);
 }
 
+std::string AbsoluteHostPath(const std::string& hostPath) {
+    if (hostPath.empty() || hostPath[0] == '/') return hostPath;
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) return hostPath;
+    std::string dir = cwd;
+    if (hostPath == ".") return dir;
+    return dir + (dir.back() == '/' ? "" : "/") + (hostPath.rfind("./", 0) == 0 ? hostPath.substr(2) : hostPath);
+}
+
 std::string ProgramDirectory() {
     char buffer[4096];
     ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);

@@ -277,6 +277,8 @@ int64_t HostFileSize(HostFile& f);
 void CloseHostFile(HostFile& f);
 // The host directory a host path lies in ("." for a bare name).
 std::string HostDirectoryOf(const std::string& hostPath);
+// A host path as it stands whatever the current directory is (a relative one joined to it).
+std::string AbsoluteHostPath(const std::string& hostPath);
 
 // The disk-backed array's swap file, a private copy of personal data. Under its name only when
 // the name is free or holds this user's own regular file that no other viewer has locked (that

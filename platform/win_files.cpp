@@ -7,6 +7,7 @@
 // another program holds without sharing is a sharing violation, DOS code 5. Only disk files
 // are opened: a device (by its reserved name or as GetFileType tells) is refused with 5.
 #include "platform/platform.h"
+#include "platform/explain.h"
 #include "platform/open_files.h"
 #include "platform/win_host.h"
 
@@ -48,6 +49,20 @@ int DosErrorFromWindows(DWORD error) {
     }
 }
 
+std::string WindowsReason(DWORD error) {
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+                                   reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring reason = n && text ? std::wstring(text, n) : L"Windows error " + std::to_wstring(error);
+    LocalFree(text);
+    while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r' || reason.back() == L'.' ||
+                               reason.back() == L' '))
+        reason.pop_back();
+    return Utf8Of(reason);
+}
+
 bool IsDeviceName(std::wstring_view fileName) {
     std::wstring base(fileName.substr(0, fileName.find(L'.')));
     while (!base.empty() && (base.back() == L' ')) base.pop_back();
@@ -73,23 +88,38 @@ void OpenHostPath(HostFile& f, std::string_view dosName, const std::string& host
     f.name = std::string(dosName.substr(0, 79));
     f.hostPath = hostPath;
     const std::wstring host = WideOf(hostPath);
-    if (IsDeviceName(FileNameOf(host))) return Fail(DosAccessDenied, error);
+    if (IsDeviceName(FileNameOf(host))) {
+        NoteFileProblem("", dosName, hostPath, " is a device, not a file");
+        return Fail(DosAccessDenied, error);
+    }
     const DWORD access = mode == OpenMode::Read ? GENERIC_READ
                        : mode == OpenMode::ReadWrite ? GENERIC_READ | GENERIC_WRITE
                        : GENERIC_WRITE;
     // Creating opens without truncating and looks first, so a refused file keeps its contents.
     // A directory is refused by CreateFileW itself (no FILE_FLAG_BACKUP_SEMANTICS): access denied.
     const DWORD how = mode == OpenMode::Create ? OPEN_ALWAYS : OPEN_EXISTING;
+    const char* operation = mode == OpenMode::Create ? "cannot create " : "cannot open ";
     const HANDLE h = CreateFileW(host.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                  nullptr, how, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return Fail(DosErrorFromWindows(GetLastError()), error);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD failure = GetLastError();
+        NoteFileProblem(operation, dosName, hostPath, ": " + WindowsReason(failure));
+        return Fail(DosErrorFromWindows(failure), error);
+    }
     int code = 0;
-    if (GetFileType(h) != FILE_TYPE_DISK) code = DosAccessDenied;
-    else if (mode == OpenMode::Create && !SetEndOfFile(h)) code = DosErrorFromWindows(GetLastError());
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        NoteFileProblem("", dosName, hostPath, " is not a regular file");
+        code = DosAccessDenied;
+    } else if (mode == OpenMode::Create && !SetEndOfFile(h)) {
+        const DWORD failure = GetLastError();
+        NoteFileProblem(operation, dosName, hostPath, ": " + WindowsReason(failure));
+        code = DosErrorFromWindows(failure);
+    }
     const int flags = _O_BINARY | (mode == OpenMode::Read ? _O_RDONLY : mode == OpenMode::ReadWrite ? _O_RDWR : _O_WRONLY);
     const int fd = code ? -1 : _open_osfhandle(reinterpret_cast<intptr_t>(h), flags);
     if (fd < 0) {
         CloseHandle(h);
+        if (!code) NoteFileProblem(operation, dosName, hostPath, ": too many open files");
         return Fail(code ? code : DosTooManyFiles, error);
     }
     f.fd = fd;

@@ -13,6 +13,8 @@ std::string Utf8Of(std::wstring_view wide);
 std::string HostVariable(const char* name);
 // A Windows error as the DOS code the programs report (2, 3, 4, 5; others 5).
 int DosErrorFromWindows(DWORD error);
+// The system's own words for a Windows error (English where the system speaks it), UTF-8.
+std::string WindowsReason(DWORD error);
 // The name (without folder) is a device's: CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, with
 // any extension.
 bool IsDeviceName(std::wstring_view fileName);

@@ -61,13 +61,6 @@ std::string LookUpComponent(const std::string& hostDir, const std::string& mikCo
     return "";
 }
 
-// The host folder of a drive letter: its TAVRILON_DRIVE_X folder, else the drive itself.
-std::string DriveRoot(char letter) {
-    letter = static_cast<char>(FoldForNames(static_cast<uint8_t>(letter)));
-    if (std::string mapped = HostVariable((std::string("TAVRILON_DRIVE_") + letter).c_str()); !mapped.empty()) return mapped;
-    return std::string(1, letter) + ":\\";
-}
-
 bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -87,6 +80,13 @@ std::string ShareRoot(std::string_view& rest) {
 }
 
 }  // namespace
+
+// Every drive exists: its TAVRILON_DRIVE_X folder, else the drive itself.
+std::string DriveRoot(char letter) {
+    letter = static_cast<char>(FoldForNames(static_cast<uint8_t>(letter)));
+    if (std::string mapped = HostVariable((std::string("TAVRILON_DRIVE_") + letter).c_str()); !mapped.empty()) return mapped;
+    return std::string(1, letter) + ":\\";
+}
 
 std::string HostPath(std::string_view dosName, int* error, NameForms lastForms) {
     *error = 0;
@@ -148,6 +148,20 @@ std::string HostDirectoryOf(const std::string& hostPath) {
     // The root of a drive keeps its separator: "C:" alone is the drive's current folder.
     if (separator == 2 && hostPath[1] == ':') return hostPath.substr(0, 3);
     return hostPath.substr(0, separator);
+}
+
+std::string AbsoluteHostPath(const std::string& hostPath) {
+    if (hostPath.empty()) return hostPath;
+    const std::wstring relative = WideOf(hostPath);
+    std::wstring full(MAX_PATH, L'\0');
+    DWORD n = GetFullPathNameW(relative.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (n >= full.size()) {
+        full.resize(n);
+        n = GetFullPathNameW(relative.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    }
+    if (n == 0 || n >= full.size()) return hostPath;
+    full.resize(n);
+    return Utf8Of(full);
 }
 
 std::string ProgramDirectory() {

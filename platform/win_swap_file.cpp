@@ -6,6 +6,7 @@
 // is closed (FILE_FLAG_DELETE_ON_CLOSE), whatever way the program ends. A named swap file is
 // erased through its own handle, so the name goes only while it is this file's.
 #include "platform/platform.h"
+#include "platform/explain.h"
 #include "platform/open_files.h"
 #include "platform/win_host.h"
 
@@ -73,12 +74,12 @@ void CreateSwapFile(SwapFile& s, std::string_view dosName, int* error) {
     const std::string host = HostPath(dosName, &pathError, NameForms::NoShortForm);
     if (pathError) {
         *error = pathError;
-        return;
+        return NoteHandedOver([&] { NoteUnresolvedName("create", dosName); });
     }
     const DWORD seen = GetFileAttributesW(WideOf(host).c_str());
     if (seen != INVALID_FILE_ATTRIBUTES && (seen & FILE_ATTRIBUTE_DIRECTORY)) {   // no file can be made there
         *error = DosAccessDenied;
-        return;
+        return NoteHandedOver([&] { NoteFileProblem("cannot create ", dosName, host, ": a folder of that name is there"); });
     }
     if (seen == INVALID_FILE_ATTRIBUTES || !(seen & FILE_ATTRIBUTE_REPARSE_POINT)) {
         const HANDLE named = MakeNamed(WideOf(host));
@@ -91,7 +92,7 @@ void CreateSwapFile(SwapFile& s, std::string_view dosName, int* error) {
     const HANDLE unnamed = MakeUnnamed(HostDirectoryOf(host), failure);
     if (unnamed == INVALID_HANDLE_VALUE) {
         *error = DosErrorFromWindows(failure);
-        return;
+        return NoteHandedOver([&] { NoteFileProblem("cannot create ", dosName, host, ": " + WindowsReason(failure)); });
     }
     if (!Register(s, unnamed, false, host, dosName)) *error = DosTooManyFiles;
 }

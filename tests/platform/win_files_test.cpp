@@ -327,6 +327,38 @@ TEST(WindowsPrinter, ACommandGetsEachPrintJobThroughCmd) {
     EXPECT_EQ(ReadFileBytes(world.Path("printed.txt")), "page one\r\npage two\r\n");
 }
 
+// The line before the run-time error names the file, its Windows path and the system's reason.
+TEST(WindowsFiles, AFailureIsExplainedWithTheWindowsPathAndReason) {
+    TempWorld world;
+    ScriptedConsole console;
+    MakeDirs(world.Home() + "/REG");
+    WriteFileBytes(world.Work() + "/LOCKED.DBF", "x");
+    const HANDLE other = CreateFileW(WideOf(world.Work() + "/LOCKED.DBF").c_str(), GENERIC_READ, 0, nullptr,
+                                     OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    const struct {
+        const char* name;
+        const char* dosName;
+        int code;
+        std::string explanation;
+    } cases[] = {
+        {"a missing table", "C:\\REG\\FDA_RE04.DBF", DosFileNotFound,
+         "cannot open C:\\REG\\FDA_RE04.DBF (" + Windows(world.Home()) + "\\REG\\FDA_RE04.DBF): "},
+        {"a table held without sharing", "LOCKED.DBF", DosAccessDenied, "cannot open LOCKED.DBF ("},
+        {"a device", "NUL.DBF", DosAccessDenied, ") is a device, not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramEnded ended = RunInProcess([&] {
+            HostFile f;
+            OpenHostFile(f, c.dosName, OpenMode::ReadWrite);
+        });
+        EXPECT_EQ(ended.exitCode, c.code);
+        EXPECT_NE(ended.explanation.find(c.explanation), std::string::npos) << ended.explanation;
+    }
+    CloseHandle(other);
+}
+
 TEST(WindowsFiles, ErrorsBecomeDosCodes) {
     const struct {
         DWORD error;
