@@ -1,12 +1,12 @@
 // command_line.cpp - arguments are read before the run time, the terminal or any file is
 // touched, so `listcheck --help | less` works and a mistyped option creates nothing.
 #include "platform/command_line.h"
+#include "platform/console_state.h"
 #include "platform/explain.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
-#include <unistd.h>
 
 #ifndef TAVRILON_VERSION
 #error "the build gives TAVRILON_VERSION"
@@ -56,7 +56,7 @@ std::vector<std::string> TakeCommandLine(int argc, char** argv, const CommandLin
 }
 
 void RequireTerminal() {
-    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return;
+    if (StandardStreamsAreTerminal()) return;
     std::fprintf(stderr, "%s: standard input and output must be a terminal\n", ProgramName().c_str());
     std::exit(1);
 }

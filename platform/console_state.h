@@ -8,3 +8,5 @@ bool ScriptedConsoleActive();
 // While the program works: the screen presented when it is due and a pending signal taken,
 // through the console in use; before there is one, the signal alone.
 void PresentWhileWorking();
+// Standard input and output both reach the user's terminal (on Windows: the console).
+bool StandardStreamsAreTerminal();

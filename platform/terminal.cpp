@@ -699,6 +699,8 @@ void TerminalConsole::LeaveLastScreen() {
 
 }  // namespace
 
+bool StandardStreamsAreTerminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+
 std::unique_ptr<Console> MakeTerminalConsole() {
     UseUtf8Locale();
     const char* type = std::getenv("TERM");

@@ -3,6 +3,7 @@
 // its top-left), keys and mouse buttons read as PC codes from the console's input records.
 // The user's screen buffer, cursor and input modes come back at every exit.
 #include "platform/win_console.h"
+#include "platform/console_state.h"
 
 #include <algorithm>
 #include <array>
@@ -327,6 +328,13 @@ HANDLE OpenConsoleDevice(const wchar_t* name) {
 }
 
 }  // namespace
+
+// A console handle answers GetConsoleMode; a file, a pipe or the NUL device does not (the C
+// run time's isatty would take NUL for a terminal).
+bool StandardStreamsAreTerminal() {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) && GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode);
+}
 
 // The factory the console layer calls (console.cpp); on Windows the terminal is the console.
 std::unique_ptr<Console> MakeTerminalConsole() {

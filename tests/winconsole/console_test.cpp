@@ -2,6 +2,7 @@
 // this program under script(1)). Records are put into the console's input queue and the cells
 // read back from its active screen buffer.
 #include "platform/win_console.h"
+#include "platform/console_state.h"
 #include "tests/support/support.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +163,20 @@ TEST_F(WindowsConsoleLive, CtrlBreakFromTheHandlerIsKeyZeroWithTheCheckOff) {
     Type({KeyDown('B', 0x30, L'b')});
     std::vector<uint16_t> got{console->ReadInput(), console->ReadInput()};
     EXPECT_EQ(got, (std::vector<uint16_t>{KeyBreak, 0x3062}));
+}
+
+// Under script(1) standard input is a pipe and standard output a file: no console.
+TEST(WindowsConsoleStreams, OnlyConsoleHandlesAreATerminal) {
+    EXPECT_FALSE(StandardStreamsAreTerminal());
+    const HANDLE savedIn = GetStdHandle(STD_INPUT_HANDLE), savedOut = GetStdHandle(STD_OUTPUT_HANDLE);
+    const HANDLE in = OpenDevice(L"CONIN$"), out = OpenDevice(L"CONOUT$");
+    SetStdHandle(STD_INPUT_HANDLE, in);
+    SetStdHandle(STD_OUTPUT_HANDLE, out);
+    EXPECT_TRUE(StandardStreamsAreTerminal());
+    SetStdHandle(STD_INPUT_HANDLE, savedIn);
+    SetStdHandle(STD_OUTPUT_HANDLE, savedOut);
+    CloseHandle(in);
+    CloseHandle(out);
 }
 
 }  // namespace
