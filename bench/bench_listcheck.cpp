@@ -4,7 +4,7 @@
 // makes the pauses free; xRawRead = time per person / a raw read of the same files.
 #include "bench/register_cache.h"
 #include "check/check.h"
-#include "platform/scripted_console.h"
+#include "scripted/scripted_console.h"
 
 #include <fstream>
 

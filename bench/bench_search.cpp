@@ -7,7 +7,7 @@
 #include "bench/register_cache.h"
 #include "check/check.h"
 #include "dbf/dbf.h"
-#include "platform/scripted_console.h"
+#include "scripted/scripted_console.h"
 
 #include <array>
 

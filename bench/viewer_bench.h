@@ -2,7 +2,7 @@
 // current directory, and the viewer set up on it with the default 8 MiB store budget.
 #pragma once
 
-#include "platform/scripted_console.h"
+#include "scripted/scripted_console.h"
 #include "viewer/viewer.h"
 
 #include <chrono>

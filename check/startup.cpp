@@ -5,6 +5,7 @@
 #include "check/run_state.h"
 #include "check/texts.h"
 #include "dbf/dbf.h"
+#include "platform/command_line.h"
 #include "screen/screen.h"
 #include "viewer/viewer.h"
 
@@ -102,4 +103,12 @@ void ResetRunState() {
     hitCount = 0;
     configListing = {};
     ListCheck = {};
+}
+
+int RunCheckProgram(int argc, char** argv, const char* name, const char* usage, void (*run)()) {
+    TakeCommandLine(argc, argv, {name, usage});
+    RequireTerminal();
+    StartProgram();
+    run();
+    return 0;
 }

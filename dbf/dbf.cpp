@@ -27,7 +27,6 @@ struct BlockCursor {
     // block holds file bytes [blockStart, blockEnd).
     int64_t blockStart = 0;
     int64_t blockEnd = 0;
-    int64_t filePosition = 0;   // where the next read() of the file starts
     // The current record while it lies in the block; it reaches recordBuffer only when
     // something needs it there (the block is read over, a record is built, the scan ends).
     const uint8_t* recordInBlock = nullptr;
@@ -61,15 +60,13 @@ bool BlockHolds(int64_t position, size_t n) {
     return position >= cursor.blockStart && position + static_cast<int64_t>(n) <= cursor.blockEnd;
 }
 
-// Blocks are read with read(), not mmap: the register's own system may rewrite a table while
+// Blocks are read with pread(), not mmap: the register's own system may rewrite a table while
 // we scan, and a mapped file that shrinks ends the process with SIGBUS. The kernel's copy into
 // the block is most of the cost of a scan; its size is chosen by bench_search's sweep.
 void ReadBlock(int64_t position, size_t size) {
     SettleRecordBuffer();
-    if (position != cursor.filePosition) SeekHostFile(t.file, position);
     cursor.blockStart = position;
-    cursor.blockEnd = position + static_cast<int64_t>(ReadHostFile(t.file, block.data(), size));
-    cursor.filePosition = cursor.blockEnd;
+    cursor.blockEnd = position + static_cast<int64_t>(ReadHostFileAt(t.file, position, block.data(), size));
 }
 
 size_t BlockBytes() { return std::clamp(t.scanBlockBytes, static_cast<size_t>(MaxRecordBytes), block.size()); }
@@ -206,7 +203,6 @@ void OpenTable(std::string_view path) {
     t.isOpen = false;
     OpenHostFile(t.file, std::string(path) + ".DBF", OpenMode::ReadWrite);
     t.isOpen = true;
-    cursor.filePosition = 0;
     cursor.blockStart = 0;
     cursor.blockEnd = 0;
     ReadTableHeader();

@@ -3,7 +3,7 @@
 // The scan must see what ReadRecord reads, record by record, and end where the file ends
 // whatever record count the header claims.
 #include "dbf/dbf.h"
-#include "platform/scripted_console.h"
+#include "scripted/scripted_console.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,7 +2,6 @@
 // scripted console a test installed.
 #include "platform/platform.h"
 #include "platform/explain.h"
-#include "platform/console_state.h"
 
 #include <memory>
 
@@ -28,6 +27,12 @@ void SetConsole(Console* console) { installed = console; }
 void SetBreakCheck(bool on) { breakCheck = on; }
 bool BreakCheckOn() { return breakCheck; }
 
+void CheckBreak(const std::deque<uint16_t>& keys, size_t from) {
+    if (!breakCheck) return;
+    for (size_t k = from; k < keys.size(); ++k)
+        if (keys[k] == KeyBreak) ExitProgram(255);
+}
+
 void RestoreConsoleIfStarted() {
     if (installed) installed->Restore();
     else if (terminal) terminal->Restore();
@@ -39,7 +44,11 @@ void PresentWhileWorking() {
     else CheckPendingSignal();
 }
 
-bool ScriptedConsoleActive() { return installed && installed->IsScripted(); }
+void EndThroughConsole(const ProgramEnded& end) {
+    if (installed) installed->EndProgram(end);
+    if (terminal) terminal->EndProgram(end);
+    LeaveProcess(end);
+}
 
 void ResetPlatform() {
     CloseAllOpenFiles();

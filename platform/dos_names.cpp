@@ -1,25 +1,17 @@
 // How DOS compares file names: without regard to case, and a longer name under its 8.3 form.
 #include "platform/dos_names.h"
+#include "platform/platform.h"
 
-uint8_t FoldForNames(uint8_t c) {
-    if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 32);
-    if (c >= 0xA0 && c <= 0xBF) return static_cast<uint8_t>(c - 0x20);
-    return c;
-}
+#include <algorithm>
 
-std::string FoldName(std::string_view mik) {
-    std::string out(mik);
-    for (auto& c : out) c = static_cast<char>(FoldForNames(static_cast<uint8_t>(c)));
-    return out;
-}
-
-std::string ShortForm(const std::string& mikName) {
-    size_t dot = mikName.rfind('.');
-    std::string base = dot == std::string::npos || dot == 0 ? mikName : mikName.substr(0, dot);
-    std::string ext = dot == std::string::npos || dot == 0 ? "" : mikName.substr(dot + 1);
-    std::string s = FoldName(base.substr(0, 8));
-    if (!ext.empty()) s += "." + FoldName(ext.substr(0, 3));
-    return s;
+std::string ShortElement(std::string_view element) {
+    if (element == "." || element == "..") return std::string(element);
+    const size_t dot = element.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return std::string(element.substr(0, 8));
+    std::string shortened(element.substr(0, std::min<size_t>(dot, 8)));
+    const std::string_view extension = element.substr(dot + 1, 3);
+    if (!extension.empty()) shortened += "." + std::string(extension);
+    return shortened;
 }
 
 std::vector<std::string> SplitComponents(std::string_view rest) {

@@ -2,7 +2,6 @@
 // code, unless the caller asked to be told (an `error` pointer). Open files are registered so
 // the exit steps can flush and close them, whatever way the program ends.
 #include "platform/platform.h"
-#include "platform/console_state.h"
 #include "platform/open_files.h"
 #include "platform/explain.h"
 
@@ -120,36 +119,45 @@ void OpenHostFile(HostFile& f, std::string_view dosName, OpenMode mode, int* err
     OpenHostPath(f, dosName, host, mode, error);
 }
 
-size_t ReadHostFile(HostFile& f, void* buffer, size_t n) {
-    if (f.fd < 0) RunError(ErrNotOpenForReading);
+size_t ReadHostFileAt(HostFile& f, int64_t position, void* buffer, size_t n, int* error) {
+    if (error) *error = 0;
+    if (f.fd < 0) {
+        Fail(ErrNotOpenForReading, error);
+        return 0;
+    }
     size_t got = 0;
     auto* out = static_cast<uint8_t*>(buffer);
     while (got < n) {
-        ssize_t r = ReadSome(f.fd, out + got, n - got);
-        if (r < 0) NoteFileFailure("read", f.name, f.hostPath, errno);
-        if (r < 0) RunError(DosErrorFromErrno(errno));
+        const ssize_t r = ::pread(f.fd, out + got, n - got, static_cast<off_t>(position + static_cast<int64_t>(got)));
+        if (r < 0 && TryAgain(f.fd, errno, POLLIN)) continue;
+        if (r < 0) {
+            NoteFileFailure("read", f.name, f.hostPath, errno);
+            Fail(DosErrorFromErrno(errno), error);
+            return got;
+        }
         if (r == 0) break;
         got += static_cast<size_t>(r);
     }
     return got;
 }
 
-void WriteHostFile(HostFile& f, const void* buffer, size_t n) {
-    if (f.fd < 0) RunError(ErrNotOpenForWriting);
-    int err = 0;
-    if (WriteAll(f.fd, static_cast<const uint8_t*>(buffer), n, err)) return;
-    NoteFileFailure("write", f.name, f.hostPath, err);
-    RunError(WriteErrorCode(err));
+void WriteHostFileAt(HostFile& f, int64_t position, const void* buffer, size_t n, int* error) {
+    if (error) *error = 0;
+    if (f.fd < 0) return Fail(ErrNotOpenForWriting, error);
+    auto* in = static_cast<const uint8_t*>(buffer);
+    for (size_t done = 0; done < n;) {
+        const ssize_t w = ::pwrite(f.fd, in + done, n - done, static_cast<off_t>(position + static_cast<int64_t>(done)));
+        if (w < 0 && TryAgain(f.fd, errno, POLLOUT)) continue;
+        if (w <= 0) {   // nothing written and no error: the disk is full
+            const int err = w < 0 ? errno : ENOSPC;
+            NoteFileFailure("write", f.name, f.hostPath, err);
+            return Fail(WriteErrorCode(err), error);
+        }
+        done += static_cast<size_t>(w);
+    }
 }
 
-void SeekHostFile(HostFile& f, int64_t position) {
-    if (f.fd < 0) RunError(ErrNotOpenForReading);
-    if (::lseek(f.fd, position, SEEK_SET) >= 0) return;
-    NoteFileFailure("seek in", f.name, f.hostPath, errno);
-    RunError(DosErrorFromErrno(errno));
-}
-
-int64_t HostFileSize(HostFile& f) {
+int64_t OpenFileSize(HostFile& f) {
     struct stat st {};
     if (f.fd < 0 || fstat(f.fd, &st) != 0) return -1;
     return st.st_size;

@@ -13,43 +13,37 @@ namespace {
 
 constexpr int NoKey = -1;
 
-constexpr uint16_t Up = 0x4800, Down = 0x5000, Left = 0x4B00, Right = 0x4D00;
-constexpr uint16_t Home = 0x4700, End = 0x4F00, PgUp = 0x4900, PgDn = 0x5100;
-constexpr uint16_t Ins = 0x5200, Del = 0x5300;
-constexpr uint16_t CtrlUp = 0x8D00, CtrlDown = 0x9100, CtrlLeft = 0x7300, CtrlRight = 0x7400;
-constexpr uint16_t CtrlHome = 0x7700, CtrlEnd = 0x7500, CtrlPgUp = 0x8400, CtrlPgDn = 0x7600;
-constexpr uint16_t CtrlIns = 0x9200, CtrlDel = 0x9300;
-constexpr uint16_t F(int n) { return static_cast<uint16_t>((0x3B + n - 1) << 8); }
+constexpr uint16_t F(int n) { return FunctionKeyCode(n); }
 
 // Shift with a movement key moves as the key alone does on the PC.
 constexpr struct { const char* bytes; int pc; } keyStrings[] = {
     // Cursor keys: xterm's normal mode (a terminal that ignores keypad-transmit mode), SS3
     // (keypad-transmit mode), xterm's modifier forms (2 Shift, 5 Ctrl), rxvt's own.
-    {"\x1b[A", Up}, {"\x1b[B", Down}, {"\x1b[C", Right}, {"\x1b[D", Left},
-    {"\x1bOA", Up}, {"\x1bOB", Down}, {"\x1bOC", Right}, {"\x1bOD", Left},
-    {"\x1b[1;2A", Up}, {"\x1b[1;2B", Down}, {"\x1b[1;2C", Right}, {"\x1b[1;2D", Left},
-    {"\x1b[1;5A", CtrlUp}, {"\x1b[1;5B", CtrlDown}, {"\x1b[1;5C", CtrlRight}, {"\x1b[1;5D", CtrlLeft},
-    {"\x1b[a", Up}, {"\x1b[b", Down}, {"\x1b[c", Right}, {"\x1b[d", Left},
-    {"\x1bOa", CtrlUp}, {"\x1bOb", CtrlDown}, {"\x1bOc", CtrlRight}, {"\x1bOd", CtrlLeft},
+    {"\x1b[A", KeyUp}, {"\x1b[B", KeyDown}, {"\x1b[C", KeyRight}, {"\x1b[D", KeyLeft},
+    {"\x1bOA", KeyUp}, {"\x1bOB", KeyDown}, {"\x1bOC", KeyRight}, {"\x1bOD", KeyLeft},
+    {"\x1b[1;2A", KeyUp}, {"\x1b[1;2B", KeyDown}, {"\x1b[1;2C", KeyRight}, {"\x1b[1;2D", KeyLeft},
+    {"\x1b[1;5A", KeyCtrlUp}, {"\x1b[1;5B", KeyCtrlDown}, {"\x1b[1;5C", KeyCtrlRight}, {"\x1b[1;5D", KeyCtrlLeft},
+    {"\x1b[a", KeyUp}, {"\x1b[b", KeyDown}, {"\x1b[c", KeyRight}, {"\x1b[d", KeyLeft},
+    {"\x1bOa", KeyCtrlUp}, {"\x1bOb", KeyCtrlDown}, {"\x1bOc", KeyCtrlRight}, {"\x1bOd", KeyCtrlLeft},
     // Home and End: xterm (both modes), the VT220 Find and Select keys that PuTTY, tmux, screen
     // and the Linux console send for them, rxvt's ESC [ 7 ~ / 8 ~ with its $ (Shift) and ^ (Ctrl).
-    {"\x1b[H", Home}, {"\x1b[F", End}, {"\x1bOH", Home}, {"\x1bOF", End},
-    {"\x1b[1;2H", Home}, {"\x1b[1;2F", End}, {"\x1b[1;5H", CtrlHome}, {"\x1b[1;5F", CtrlEnd},
-    {"\x1b[1~", Home}, {"\x1b[4~", End},
-    {"\x1b[7~", Home}, {"\x1b[8~", End}, {"\x1b[7$", Home}, {"\x1b[8$", End},
-    {"\x1b[7^", CtrlHome}, {"\x1b[8^", CtrlEnd},
+    {"\x1b[H", KeyHome}, {"\x1b[F", KeyEnd}, {"\x1bOH", KeyHome}, {"\x1bOF", KeyEnd},
+    {"\x1b[1;2H", KeyHome}, {"\x1b[1;2F", KeyEnd}, {"\x1b[1;5H", KeyCtrlHome}, {"\x1b[1;5F", KeyCtrlEnd},
+    {"\x1b[1~", KeyHome}, {"\x1b[4~", KeyEnd},
+    {"\x1b[7~", KeyHome}, {"\x1b[8~", KeyEnd}, {"\x1b[7$", KeyHome}, {"\x1b[8$", KeyEnd},
+    {"\x1b[7^", KeyCtrlHome}, {"\x1b[8^", KeyCtrlEnd},
     // The VT220 editing keys, with xterm's and rxvt's modifier forms.
-    {"\x1b[2~", Ins}, {"\x1b[3~", Del}, {"\x1b[5~", PgUp}, {"\x1b[6~", PgDn},
-    {"\x1b[2;2~", Ins}, {"\x1b[3;2~", Del}, {"\x1b[5;2~", PgUp}, {"\x1b[6;2~", PgDn},
-    {"\x1b[2;5~", CtrlIns}, {"\x1b[3;5~", CtrlDel}, {"\x1b[5;5~", CtrlPgUp}, {"\x1b[6;5~", CtrlPgDn},
-    {"\x1b[2$", Ins}, {"\x1b[3$", Del}, {"\x1b[5$", PgUp}, {"\x1b[6$", PgDn},
-    {"\x1b[2^", CtrlIns}, {"\x1b[3^", CtrlDel}, {"\x1b[5^", CtrlPgUp}, {"\x1b[6^", CtrlPgDn},
+    {"\x1b[2~", KeyIns}, {"\x1b[3~", KeyDel}, {"\x1b[5~", KeyPgUp}, {"\x1b[6~", KeyPgDn},
+    {"\x1b[2;2~", KeyIns}, {"\x1b[3;2~", KeyDel}, {"\x1b[5;2~", KeyPgUp}, {"\x1b[6;2~", KeyPgDn},
+    {"\x1b[2;5~", KeyCtrlIns}, {"\x1b[3;5~", KeyCtrlDel}, {"\x1b[5;5~", KeyCtrlPgUp}, {"\x1b[6;5~", KeyCtrlPgDn},
+    {"\x1b[2$", KeyIns}, {"\x1b[3$", KeyDel}, {"\x1b[5$", KeyPgUp}, {"\x1b[6$", KeyPgDn},
+    {"\x1b[2^", KeyCtrlIns}, {"\x1b[3^", KeyCtrlDel}, {"\x1b[5^", KeyCtrlPgUp}, {"\x1b[6^", KeyCtrlPgDn},
     // Function keys: SS3 F1-F4 (xterm, tmux, screen, Windows Terminal), VT220 ESC [ n ~ (F1-F4
     // as PuTTY and rxvt send them), the Linux console's ESC [ [ A .. E for F1-F5.
     {"\x1bOP", F(1)}, {"\x1bOQ", F(2)}, {"\x1bOR", F(3)}, {"\x1bOS", F(4)},
     {"\x1b[11~", F(1)}, {"\x1b[12~", F(2)}, {"\x1b[13~", F(3)}, {"\x1b[14~", F(4)},
     {"\x1b[15~", F(5)}, {"\x1b[17~", F(6)}, {"\x1b[18~", F(7)}, {"\x1b[19~", F(8)},
-    {"\x1b[20~", F(9)}, {"\x1b[21~", F(10)}, {"\x1b[23~", 0x8500}, {"\x1b[24~", 0x8600},
+    {"\x1b[20~", F(9)}, {"\x1b[21~", F(10)}, {"\x1b[23~", KeyF11}, {"\x1b[24~", KeyF12},
     {"\x1b[[A", F(1)}, {"\x1b[[B", F(2)}, {"\x1b[[C", F(3)}, {"\x1b[[D", F(4)}, {"\x1b[[E", F(5)},
     // The markers around a bracketed paste: what lies between them is typed text.
     {"\x1b[200~", NoKey}, {"\x1b[201~", NoKey},

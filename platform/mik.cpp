@@ -56,29 +56,19 @@ std::string MikToUtf8(std::string_view mik) {
     return out;
 }
 
+// Bytes that are no UTF-8 character are skipped one at a time, so a character cut short by
+// the next one keeps that one.
 std::string Utf8ToMik(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
-    size_t i = 0;
-    while (i < utf8.size()) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        char32_t cp = 0;
-        size_t extra = 0;
-        if (c < 0x80) { cp = c; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-        else { ++i; continue; }   // a stray continuation byte
-        bool valid = i + extra < utf8.size();   // a sequence cut off at the end is dropped
-        for (size_t k = 1; valid && k <= extra; ++k) {
-            unsigned char n = static_cast<unsigned char>(utf8[i + k]);
-            if ((n & 0xC0) != 0x80) valid = false;
-            else cp = (cp << 6) | (n & 0x3F);
+    for (size_t i = 0; i < utf8.size();) {
+        const Utf8Character c = DecodeUtf8(utf8.substr(i));
+        if (!c.valid) {
+            ++i;
+            continue;
         }
-        if (!valid) { ++i; continue; }
-        i += extra + 1;
-        int m = UnicodeToMik(cp);
-        if (m >= 0) out += static_cast<char>(m);
+        i += c.length;
+        if (const int m = MikByteOf(c.character); m >= 0) out += static_cast<char>(m);
     }
     return out;
 }
@@ -87,5 +77,11 @@ std::string MikGlyphsToUtf8(std::string_view mik) {
     std::string out;
     out.reserve(mik.size() * 2);
     for (unsigned char b : mik) AppendUtf8(out, MikToUnicode(b));
+    return out;
+}
+
+std::string UpCaseText(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(UpCaseChar(static_cast<uint8_t>(c)));
     return out;
 }

@@ -56,13 +56,13 @@ std::string LookUpComponent(const std::string& hostDir, const std::string& mikCo
     std::string exact = MikToUtf8(mikComponent);
     if (Exists(Join(hostDir, exact))) return exact;
     std::vector<std::string> entries = SortedEntries(hostDir);
-    std::string folded = FoldName(mikComponent);
+    std::string folded = UpCaseText(mikComponent);
     for (const auto& e : entries)
-        if (FoldName(Utf8ToMik(e)) == folded && MikToUtf8(Utf8ToMik(e)) == e) return e;
+        if (UpCaseText(Utf8ToMik(e)) == folded && MikToUtf8(Utf8ToMik(e)) == e) return e;
     if (forms == NameForms::NoShortForm) return "";
     for (const auto& e : entries) {
         std::string mik = Utf8ToMik(e);
-        if (MikToUtf8(mik) == e && ShortForm(mik) == folded) return e;
+        if (MikToUtf8(mik) == e && UpCaseText(ShortElement(mik)) == folded) return e;
     }
     return "";
 }
@@ -72,7 +72,7 @@ bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 
 }  // namespace
 
 std::string DriveRoot(char letter) {
-    letter = static_cast<char>(FoldForNames(static_cast<uint8_t>(letter)));
+    letter = static_cast<char>(UpCaseChar(static_cast<uint8_t>(letter)));
     std::string var = std::string("TAVRILON_DRIVE_") + letter;
     if (const char* v = std::getenv(var.c_str()); v && *v) return v;
     if (letter == 'C')

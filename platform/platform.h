@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <source_location>
 #include <string>
@@ -28,6 +29,13 @@ std::string MikToUtf8(std::string_view mik);
 std::string Utf8ToMik(std::string_view utf8);
 // MIK text as the screen shows it: control bytes and 0x7F as the PC's glyphs.
 std::string MikGlyphsToUtf8(std::string_view mik);
+// MIK's own upper case, for names, searches and answers alike: a-z to A-Z and the small
+// Cyrillic letters 0xA0-0xBF to their capitals 0x80-0x9F; every other byte unchanged.
+constexpr uint8_t UpCaseChar(uint8_t c) {
+    if ((c >= 'a' && c <= 'z') || (c >= 0xA0 && c <= 0xBF)) return static_cast<uint8_t>(c - 0x20);
+    return c;
+}
+std::string UpCaseText(std::string_view s);
 
 // MIK 0xC0-0xFF: the box-drawing set, then Greek and mathematical signs as on the PC.
 inline constexpr char32_t MikHighGlyphs[64] = {
@@ -47,7 +55,43 @@ constexpr int MikByteOf(char32_t c) {
         if (MikHighGlyphs[k] == c) return 0xC0 + k;
     return -1;
 }
-inline int UnicodeToMik(char32_t c) { return MikByteOf(c); }
+
+// UTF-8 as every reader of it here takes it (text, key scripts, the terminal's bytes): a lead
+// byte C2..F4 and its continuation bytes, no overlong form, no surrogate, nothing above U+10FFFF.
+// The number of bytes of the character a lead byte begins: 1 for ASCII, 2 to 4, or 0 for a byte
+// that begins none (a continuation byte, C0, C1, F5..FF).
+constexpr size_t Utf8Length(uint8_t lead) {
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+constexpr bool IsUtf8Continuation(uint8_t b) { return (b & 0xC0) == 0x80; }
+// The character at the front of `bytes`. `length` is how many bytes it takes when `valid`;
+// otherwise the bytes before the one that breaks it (at least 1), so a reader that skips them
+// goes on at that byte.
+struct Utf8Character {
+    char32_t character = 0;
+    size_t length = 0;
+    bool valid = false;
+};
+constexpr Utf8Character DecodeUtf8(std::string_view bytes) {
+    if (bytes.empty()) return {};
+    const uint8_t lead = static_cast<uint8_t>(bytes[0]);
+    const size_t length = Utf8Length(lead);
+    if (length == 0) return {lead, 1, false};
+    if (length == 1) return {lead, 1, true};
+    constexpr uint8_t leadBits[5] = {0, 0, 0x1F, 0x0F, 0x07};
+    constexpr char32_t smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    char32_t c = lead & leadBits[length];
+    for (size_t k = 1; k < length; ++k) {
+        if (k >= bytes.size() || !IsUtf8Continuation(static_cast<uint8_t>(bytes[k]))) return {c, k, false};
+        c = (c << 6) | (static_cast<uint8_t>(bytes[k]) & 0x3F);
+    }
+    const bool valid = c >= smallest[length] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+    return {c, length, valid};
+}
 
 // A compile-time MIK text from a UTF-8 literal: a letter MIK lacks stops the build.
 template <size_t N>
@@ -55,25 +99,14 @@ struct MikLiteral {
     char bytes[N]{};
     size_t length = 0;
     consteval MikLiteral(const char (&utf8)[N]) {
-        size_t i = 0;
-        while (i + 1 < N) {
-            unsigned char c = static_cast<unsigned char>(utf8[i]);
-            char32_t cp;
-            if (c < 0x80) { cp = c; i += 1; }
-            else if ((c & 0xE0) == 0xC0) {
-                cp = ((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F); i += 2;
-            } else if ((c & 0xF0) == 0xE0) {
-                cp = ((c & 0x0F) << 12) | ((static_cast<unsigned char>(utf8[i + 1]) & 0x3F) << 6)
-                   | (static_cast<unsigned char>(utf8[i + 2]) & 0x3F);
-                i += 3;
-            } else { throw "a character MIK cannot hold"; }
-            bytes[length++] = static_cast<char>(MikOf(cp));
+        const std::string_view text(utf8, N - 1);
+        for (size_t i = 0; i < text.size();) {
+            const Utf8Character c = DecodeUtf8(text.substr(i));
+            const int b = c.valid ? MikByteOf(c.character) : -1;
+            if (b < 0) throw "a character MIK cannot hold";
+            bytes[length++] = static_cast<char>(b);
+            i += c.length;
         }
-    }
-    static consteval int MikOf(char32_t cp) {
-        int b = MikByteOf(cp);
-        if (b < 0) throw "a character MIK cannot hold";
-        return b;
     }
 };
 // Mik("Проверява се ЕГН ") is the MIK text as a std::string.
@@ -105,15 +138,24 @@ enum : int {
 // The text RunError writes for a code and a place, without CR LF.
 std::string RunErrorText(int code, std::source_location at);
 
-// Under a scripted console the program does not leave the process: ExitProgram and RunError
-// run the exit steps and then throw this, so a test can look at the screen, the files and
-// the exit code afterwards. `message` holds the run-time error line ("" for a normal end),
-// `explanation` the line that says what failed ("" when nothing is explained).
+// How a program ends: the exit code, the run-time error line ("" for a normal end) and the
+// line that says what failed ("" when nothing is explained). The console in use ends the
+// program with it (Console::EndProgram); a console that does not leave the process (the
+// scripted one of the tests) throws it, so a test can look at the screen, the files and the
+// exit code afterwards.
 struct ProgramEnded {
     int exitCode;
     std::string message;
     std::string explanation = "";
 };
+// The exit steps: the console restored (the screen presented once), the swap files' names
+// erased, every open file flushed and closed, the printer closed. Run once however often a
+// failure inside them asks again.
+void RunExitSteps();
+// The end of a program that leaves the process: broken pipes ignored (a reader that went away
+// must not cut the exit steps short: their writes fail instead), the exit steps, the explanation on
+// standard error, the run-time error line and CR LF on standard output, the process exit.
+[[noreturn]] void LeaveProcess(const ProgramEnded& end);
 
 // SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE (outside a printer write),
 // SIGALRM, SIGXCPU and SIGXFSZ end the program through the exit steps with 128 + the signal
@@ -159,8 +201,30 @@ enum : uint16_t { ButtonLeft = 0xEF00, ButtonRight = 0xEE00, ButtonBoth = 0xED00
 inline bool IsMouseButton(uint16_t code) {
     return code == ButtonLeft || code == ButtonRight || code == ButtonBoth;
 }
-// Ctrl-Break arrives as key code 0.
-inline constexpr uint16_t KeyBreak = 0x0000;
+// PC key codes (scan code x 256 + character), as every console delivers them and the programs
+// compare them. Ctrl-Break arrives as key code 0.
+enum : uint16_t {
+    KeyBreak = 0x0000,
+    KeyEnter = 0x1C0D, KeyEsc = 0x011B, KeyBackspace = 0x0E08, KeyTab = 0x0F09, KeyShiftTab = 0x0F00,
+    KeyUp = 0x4800, KeyDown = 0x5000, KeyLeft = 0x4B00, KeyRight = 0x4D00,
+    KeyHome = 0x4700, KeyEnd = 0x4F00, KeyPgUp = 0x4900, KeyPgDn = 0x5100,
+    KeyIns = 0x5200, KeyDel = 0x5300,
+    KeyCtrlUp = 0x8D00, KeyCtrlDown = 0x9100, KeyCtrlLeft = 0x7300, KeyCtrlRight = 0x7400,
+    KeyCtrlHome = 0x7700, KeyCtrlEnd = 0x7500, KeyCtrlPgUp = 0x8400, KeyCtrlPgDn = 0x7600,
+    KeyCtrlIns = 0x9200, KeyCtrlDel = 0x9300,
+    KeyF1 = 0x3B00, KeyF11 = 0x8500, KeyF12 = 0x8600,
+};
+// F1..F10 (F11 and F12 lie apart, as on the PC).
+constexpr uint16_t FunctionKeyCode(int n) { return static_cast<uint16_t>((0x3B + n - 1) << 8); }
+// The PC scan codes of the letter keys A..Z: Ctrl-letter is this x 256 + 1..26, Alt-letter
+// this x 256 alone.
+inline constexpr uint8_t LetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                           0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                           0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+constexpr uint16_t CtrlLetterKey(char upper) {
+    return static_cast<uint16_t>(LetterScan[upper - 'A'] << 8 | (upper - 'A' + 1));
+}
+constexpr uint16_t AltLetterKey(char upper) { return static_cast<uint16_t>(LetterScan[upper - 'A'] << 8); }
 
 // The mouse pointer as a PC mouse driver keeps it. It starts hidden; every hide needs a show
 // before it shows again, and a show while it is shown counts for nothing, so nested
@@ -205,17 +269,34 @@ public:
     virtual void SoundOn(int hertz) = 0;
     virtual void SoundOff() = 0;
     virtual void Restore() = 0;                 // present once, terminal back to normal
-    virtual bool IsScripted() const { return false; }
+    // The end of the program, after RunError or ExitProgram: a console takes the exit steps and
+    // ends as its kind does (a terminal through LeaveProcess).
+    [[noreturn]] virtual void EndProgram(const ProgramEnded& end) = 0;
 };
 
 // The console in use: the terminal (started on first use) unless a test installed a script.
 Console& ActiveConsole();
 // Tests: install a console (nullptr goes back to the terminal). Not owned.
 void SetConsole(Console* console);
+// The exit steps' first step: presents the screen once and restores the console, if one was
+// ever started.
+void RestoreConsoleIfStarted();
+// While the program works: the screen presented when it is due and a pending signal taken,
+// through the console in use; before there is one, the signal alone.
+void PresentWhileWorking();
+// The end of the program through the console in use; before there is one, LeaveProcess.
+[[noreturn]] void EndThroughConsole(const ProgramEnded& end);
+// Standard input and output both reach the user's terminal (on Windows: the console); each
+// console backend answers for its system.
+bool StandardStreamsAreTerminal();
 // The keyboard-break check: on in the check programs, off in the viewer. When on, Ctrl-Break
 // ends the program with exit code 255 after the exit steps.
 void SetBreakCheck(bool on);
 bool BreakCheckOn();
+// Every console hands the keys that have just come from the keyboard here, keys[from] on:
+// with the break check on, a Ctrl-Break among them ends the program (exit code 255) as it
+// comes, during a delay or long work too; with it off it stays a key (KeyBreak).
+void CheckBreak(const std::deque<uint16_t>& keys, size_t from);
 
 // Translation of terminal input to PC key codes (scan code x 256 + character).
 // `cursesKey` is what ncursesw's wget_wch returned: a function key (isFunctionKey) or a
@@ -238,6 +319,10 @@ enum class NameForms { All, NoShortForm };
 // not exist the last component is kept as written (so it can be created). Returns "" and
 // sets *error (3 for a missing directory or an unmapped drive) when it cannot be resolved.
 std::string HostPath(std::string_view dosName, int* error, NameForms lastForms = NameForms::All);
+// One name in its DOS 8.3 form, as DOS sees a longer host name: the part before the last dot
+// cut to 8, the extension after it to 3, case kept (UpCaseText makes it DOS's). A leading dot
+// starts a name, not an extension; "." and ".." stay.
+std::string ShortElement(std::string_view element);
 // The host folder of a drive letter (TAVRILON_DRIVE_X, or HOME for C:), "" when the drive does
 // not exist.
 std::string DriveRoot(char letter);
@@ -269,11 +354,15 @@ void OpenHostFile(HostFile& f, std::string_view dosName, OpenMode mode, int* err
 // the very file, whatever case twins lie beside it). `dosName` is only its name.
 void OpenHostPath(HostFile& f, std::string_view dosName, const std::string& hostPath, OpenMode mode,
                   int* error = nullptr);
-// Reads up to n bytes at the current position; returns how many came (0 at the end).
-size_t ReadHostFile(HostFile& f, void* buffer, size_t n);
-void WriteHostFile(HostFile& f, const void* buffer, size_t n);
-void SeekHostFile(HostFile& f, int64_t position);
-int64_t HostFileSize(HostFile& f);
+// Positional reads and writes: the file's own position is neither used nor moved, so a reader
+// that jumps (the table reader, the swap file's pages) needs no seek. A read returns how many
+// bytes came, fewer than n only at the end of the file; a write writes all n (a full disk is
+// 101). With `error` non-null a failure is reported there, the DOS code of its errno, and
+// handed over to be explained (explain.h) instead of ending the run.
+size_t ReadHostFileAt(HostFile& f, int64_t position, void* buffer, size_t n, int* error = nullptr);
+void WriteHostFileAt(HostFile& f, int64_t position, const void* buffer, size_t n, int* error = nullptr);
+// The size of an open file (64-bit: files of 2 GiB and more too), or -1.
+int64_t OpenFileSize(HostFile& f);
 void CloseHostFile(HostFile& f);
 // The host directory a host path lies in ("." for a bare name).
 std::string HostDirectoryOf(const std::string& hostPath);

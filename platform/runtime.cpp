@@ -3,7 +3,6 @@
 // every open file is flushed and closed, the printer closed; then the run-time error line (if
 // any) goes to standard output and the process ends with the code.
 #include "platform/platform.h"
-#include "platform/console_state.h"
 #include "platform/exit_steps.h"
 #include "platform/explain.h"
 
@@ -22,6 +21,8 @@ unsigned SegmentOf(const char* fileName) {
     return (h ^ (h >> 16)) & 0xFFFF;
 }
 
+}  // namespace
+
 void RunExitSteps() {
     // A failure inside the exit steps (a flush that cannot write) must not start them again.
     if (leaving) return;
@@ -33,19 +34,23 @@ void RunExitSteps() {
     leaving = false;
 }
 
-[[noreturn]] void Leave(int code, const std::string& message) {
-    const std::string explanation = TakeFailureLine();   // before a failure in the exit steps
-    // A reader that went away must not cut the exit steps short: their writes fail instead.
-    if (!ScriptedConsoleActive()) IgnoreBrokenPipes();
+void LeaveProcess(const ProgramEnded& end) {
+    IgnoreBrokenPipes();
     RunExitSteps();
-    if (ScriptedConsoleActive()) throw ProgramEnded{code, message, explanation};
-    std::fputs(explanation.c_str(), stderr);
-    if (!message.empty()) {
-        std::fputs(message.c_str(), stdout);
+    std::fputs(end.explanation.c_str(), stderr);
+    if (!end.message.empty()) {
+        std::fputs(end.message.c_str(), stdout);
         std::fputs("\r\n", stdout);
     }
     std::fflush(stdout);
-    std::exit(code);
+    std::exit(end.exitCode);
+}
+
+namespace {
+
+// The explanation is taken before the exit steps: a failure inside them must not replace it.
+[[noreturn]] void Leave(int code, const std::string& message) {
+    EndThroughConsole(ProgramEnded{code, message, TakeFailureLine()});
 }
 
 }  // namespace

@@ -189,24 +189,21 @@ void TerminalInput::ReadHighByte(int lead, std::deque<uint16_t>& keys) {
 // Lone: a byte that begins no UTF-8 character, or a lead byte with nothing after it. Broken: a
 // character cut short by another byte, or not valid UTF-8.
 TerminalInput::Utf8 TerminalInput::ReadUtf8(int lead, char32_t& character) {
-    int extra;
-    char32_t smallest;
-    if (lead >= 0xC2 && lead <= 0xDF) { extra = 1; character = lead & 0x1F; smallest = 0x80; }
-    else if (lead >= 0xE0 && lead <= 0xEF) { extra = 2; character = lead & 0x0F; smallest = 0x800; }
-    else if (lead >= 0xF0 && lead <= 0xF4) { extra = 3; character = lead & 0x07; smallest = 0x10000; }
-    else return Utf8::Lone;   // a stray continuation byte or no UTF-8 at all
-    for (int k = 0; k < extra; ++k) {
+    const size_t length = Utf8Length(static_cast<uint8_t>(lead));
+    if (length < 2) return Utf8::Lone;   // a stray continuation byte or no UTF-8 at all
+    std::string bytes(1, static_cast<char>(lead));
+    while (bytes.size() < length) {
         const int c = NextByte(Utf8GapMs);
-        if (c == ERR) return k == 0 ? Utf8::Lone : Utf8::Broken;
-        if (c >= KEY_MIN || (c & 0xC0) != 0x80) {   // the character was cut short
+        if (c == ERR) return bytes.size() == 1 ? Utf8::Lone : Utf8::Broken;
+        if (c >= KEY_MIN || !IsUtf8Continuation(static_cast<uint8_t>(c))) {   // cut short
             ungetch(c);
             return Utf8::Broken;
         }
-        character = (character << 6) | static_cast<char32_t>(c & 0x3F);
+        bytes += static_cast<char>(c);
     }
-    const bool valid = character >= smallest && character <= 0x10FFFF
-                       && !(character >= 0xD800 && character <= 0xDFFF);
-    return valid ? Utf8::Character : Utf8::Broken;
+    const Utf8Character decoded = DecodeUtf8(bytes);
+    character = decoded.character;
+    return decoded.valid ? Utf8::Character : Utf8::Broken;
 }
 
 void TerminalInput::ReadMouse(std::deque<uint16_t>& keys) {
@@ -360,6 +357,7 @@ public:
     void SoundOn(int hertz) override;
     void SoundOff() override;
     void Restore() override;
+    [[noreturn]] void EndProgram(const ProgramEnded& end) override { LeaveProcess(end); }
 
 private:
     void SetUpColours();
@@ -571,9 +569,7 @@ bool TerminalConsole::Pump(int timeoutMs) {
         ForgetShown();
         if (!growing) Present();   // AskToGrow's caller presents once the wait is over
     }
-    if (BreakCheckOn())
-        for (size_t k = before; k < keys.size(); ++k)
-            if (keys[k] == KeyBreak) ExitProgram(255);
+    CheckBreak(keys, before);
     if (event == TerminalInput::Event::Input && PointerPlace() != pointerDrawn) {
         DrawPointer();   // the pointer follows the mouse while the program waits or works
         DrawCursor();

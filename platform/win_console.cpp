@@ -3,7 +3,6 @@
 // its top-left), keys and mouse buttons read as PC codes from the console's input records.
 // The user's screen buffer, cursor and input modes come back at every exit.
 #include "platform/win_console.h"
-#include "platform/console_state.h"
 
 #include <algorithm>
 #include <array>
@@ -74,6 +73,7 @@ public:
     void SoundOn(int hertz) override;
     void SoundOff() override {}
     void Restore() override;
+    [[noreturn]] void EndProgram(const ProgramEnded& end) override { LeaveProcess(end); }
 
 private:
     void TakeOver();

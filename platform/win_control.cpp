@@ -26,7 +26,7 @@ std::atomic<bool> closeRequested{false};
 std::mutex pendingLock;
 std::deque<uint16_t> pendingKeys;   // Ctrl-Break (KeyBreak) and Ctrl-C, in the order they came
 
-constexpr uint16_t KeyCtrlC = 0x2E03;
+constexpr uint16_t KeyCtrlC = CtrlLetterKey('C');
 constexpr int ExitOnClose = 129;   // as a hang-up ends the program on a terminal: 128 + SIGHUP
 constexpr int ExitOnBreak = 255;
 constexpr DWORD PollStepMs = 50;

@@ -25,7 +25,7 @@ constexpr ExtendedKey extendedKeys[] = {
 
 // Keys whose record may carry character 0 although the key types a control character.
 constexpr struct { WORD virtualKey; uint16_t pc; } controlKeys[] = {
-    {VK_ESCAPE, 0x011B}, {VK_RETURN, 0x1C0D}, {VK_TAB, 0x0F09}, {VK_BACK, 0x0E08},
+    {VK_ESCAPE, KeyEsc}, {VK_RETURN, KeyEnter}, {VK_TAB, KeyTab}, {VK_BACK, KeyBackspace},
 };
 
 bool IsModifierKey(WORD vk) {
@@ -69,7 +69,7 @@ int AltCode(const KEY_EVENT_RECORD& key) {
 // A record with character 0 that still stands for a character key.
 int CodeWithoutCharacter(const KEY_EVENT_RECORD& key, bool shift, bool ctrl) {
     const WORD vk = key.wVirtualKeyCode;
-    if (vk == VK_TAB && shift) return 0x0F00;
+    if (vk == VK_TAB && shift) return KeyShiftTab;
     for (const auto& k : controlKeys)
         if (k.virtualKey == vk) return k.pc;
     if (ctrl && vk >= 'A' && vk <= 'Z') return (ScanOf(key) << 8) | (vk - 'A' + 1);
@@ -92,7 +92,7 @@ int PcKeyFromKeyEvent(const KEY_EVENT_RECORD& key) {
     // Right Alt with Ctrl is AltGr, which types the characters of the layout's third level.
     if (alt && !ctrl) return AltCode(key);
     if (c == 0) return CodeWithoutCharacter(key, shift, ctrl);
-    if (vk == VK_TAB && shift) return 0x0F00;
+    if (vk == VK_TAB && shift) return KeyShiftTab;
     if (c < 0x80) return (ScanOf(key) << 8) | static_cast<int>(c);
     // Anything else types its MIK character with no scan code, as on the terminal.
     const int mik = MikByteOf(c);

@@ -55,9 +55,9 @@ std::string LookUpComponent(const std::string& hostDir, const std::string& mikCo
     const std::string asWritten = MikToUtf8(mikComponent);
     if (AttributesOf(Join(hostDir, asWritten)) != INVALID_FILE_ATTRIBUTES) return asWritten;
     if (forms == NameForms::NoShortForm) return "";
-    const std::string folded = FoldName(mikComponent);
+    const std::string folded = UpCaseText(mikComponent);
     for (const auto& e : SortedEntries(hostDir))
-        if (ShortForm(Utf8ToMik(e)) == folded) return e;
+        if (UpCaseText(ShortElement(Utf8ToMik(e))) == folded) return e;
     return "";
 }
 
@@ -83,7 +83,7 @@ std::string ShareRoot(std::string_view& rest) {
 
 // Every drive exists: its TAVRILON_DRIVE_X folder, else the drive itself.
 std::string DriveRoot(char letter) {
-    letter = static_cast<char>(FoldForNames(static_cast<uint8_t>(letter)));
+    letter = static_cast<char>(UpCaseChar(static_cast<uint8_t>(letter)));
     if (std::string mapped = HostVariable((std::string("TAVRILON_DRIVE_") + letter).c_str()); !mapped.empty()) return mapped;
     return std::string(1, letter) + ":\\";
 }
@@ -101,7 +101,7 @@ std::string HostPath(std::string_view dosName, int* error, NameForms lastForms) 
             return "";
         }
     } else if (rest.size() >= 2 && rest[1] == ':' && IsDriveLetter(rest[0])) {
-        onDriveC = FoldForNames(static_cast<uint8_t>(rest[0])) == 'C';
+        onDriveC = UpCaseChar(static_cast<uint8_t>(rest[0])) == 'C';
         base = DriveRoot(rest[0]);
         rest.remove_prefix(2);
     } else if (!rest.empty() && IsSeparator(rest[0])) {
@@ -114,7 +114,7 @@ std::string HostPath(std::string_view dosName, int* error, NameForms lastForms) 
     }
 
     std::vector<std::string> parts = SplitComponents(rest);
-    if (onDriveC && parts.size() == 1 && FoldName(parts[0]) == ConfigurationName
+    if (onDriveC && parts.size() == 1 && UpCaseText(parts[0]) == ConfigurationName
         && HostVariable("TAVRILON_DRIVE_C").empty()) {
         const std::string profile = HostVariable("USERPROFILE");
         if (!profile.empty() && IsDirectory(profile)) return Join(profile, MikToUtf8(parts[0]));

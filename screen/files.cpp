@@ -82,5 +82,3 @@ bool FindOnPath(std::string_view name, std::string& found) {
     }
     return false;
 }
-
-int64_t OpenFileSize(HostFile& f) { return HostFileSize(f); }

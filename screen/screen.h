@@ -98,16 +98,7 @@ void SetMouseTextCursor(uint16_t screenMask, uint16_t cursorMask);
 // In the line editor, number entry and yes/no question: left button = Enter, right = Esc.
 void EnableEditorMouse(bool on = true);
 
-// PC key codes the programs compare with.
-enum : uint16_t {
-    KeyEnter = 0x1C0D, KeyEsc = 0x011B, KeyBackspace = 0x0E08, KeyTab = 0x0F09,
-    KeyUp = 0x4800, KeyDown = 0x5000, KeyLeft = 0x4B00, KeyRight = 0x4D00,
-    KeyHome = 0x4700, KeyEnd = 0x4F00, KeyPgUp = 0x4900, KeyPgDn = 0x5100,
-    KeyIns = 0x5200, KeyDel = 0x5300, KeyCtrlLeft = 0x7300, KeyCtrlRight = 0x7400,
-    KeyCtrlPgUp = 0x8400, KeyCtrlPgDn = 0x7600,
-    KeyF1 = 0x3B00, KeyF2 = 0x3C00, KeyF3 = 0x3D00, KeyF10 = 0x4400,
-    KeyAltF = 0x2100, KeyAltP = 0x1900, KeyAltR = 0x1300,
-};
+// The PC key codes the programs compare with are platform.h's (KeyEnter, KeyEsc, ...).
 
 // ---------------------------------------------------------------------------------------------
 // Line editor, number entry, yes/no question
@@ -138,10 +129,6 @@ std::string PadLeft(std::string_view s, size_t width);    // never cuts
 std::string CenterText(std::string_view s, size_t width); // (width - length) div 2 blanks first
 std::string TrimBlanks(std::string_view s);               // codes 0..32 off both ends
 std::string Cut(std::string_view s, size_t width);        // the first `width` bytes
-// MIK's own folding: a-z to A-Z and the small Cyrillic letters 0xA0-0xBF to their capitals
-// 0x80-0x9F; every other byte unchanged.
-uint8_t UpCaseChar(uint8_t c);
-std::string UpCaseText(std::string_view s);
 std::string ExpandTabs(std::string_view s, int tabWidth);  // result cut to 255
 std::string FileNamePart(std::string_view path);           // after the last '\', '/' or ':'
 std::string ShortenPath(std::string_view path);            // every element cut to 8.3
@@ -169,8 +156,6 @@ bool FileExistsAtHostPath(const std::string& hostPath);
 // Tries the name itself, then the program's own directory, then every PATH directory;
 // `found` gets the name under which it exists.
 bool FindOnPath(std::string_view name, std::string& found);
-// The size of an open file (64-bit: files of 2 GiB and more too), or -1.
-int64_t OpenFileSize(HostFile& f);
 
 // The pick list: the entries matching `name` (a mask, or a directory) in one column at
 // (col, firstRow..lastRow), six colours (window, frame, header, selected, marks, details).

@@ -8,19 +8,6 @@ namespace {
 bool IsBlankOrControl(char c) { return static_cast<uint8_t>(c) <= 32; }
 bool IsSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
 
-// One path element in its DOS 8.3 form: the name before the last dot cut to 8, the extension
-// after it to 3. A leading dot starts a name, not an extension, as the host's own lookup of
-// 8.3 names has it.
-std::string ShortElement(std::string_view element) {
-    if (element == "." || element == "..") return std::string(element);
-    const size_t dot = element.rfind('.');
-    if (dot == std::string_view::npos || dot == 0) return Cut(element, 8);
-    std::string shortened = Cut(element.substr(0, dot), 8);
-    const std::string_view extension = element.substr(dot + 1);
-    if (!extension.empty()) shortened += "." + Cut(extension, 3);
-    return shortened;
-}
-
 }  // namespace
 
 std::string NumToStr(long value) { return std::to_string(value); }
@@ -48,17 +35,6 @@ std::string TrimBlanks(std::string_view s) {
 }
 
 std::string Cut(std::string_view s, size_t width) { return std::string(s.substr(0, width)); }
-
-uint8_t UpCaseChar(uint8_t c) {
-    if ((c >= 'a' && c <= 'z') || (c >= 0xA0 && c <= 0xBF)) return static_cast<uint8_t>(c - 0x20);
-    return c;
-}
-
-std::string UpCaseText(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(UpCaseChar(static_cast<uint8_t>(c)));
-    return out;
-}
 
 std::string ExpandTabs(std::string_view s, int tabWidth) {
     const size_t width = static_cast<size_t>(std::max(tabWidth, 1));

@@ -8,15 +8,13 @@
 #include "platform/explain.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <unistd.h>
 
 namespace {
 
-constexpr size_t LargestPage = 64u << 10;   // fits the L2 cache, one pread per page
+constexpr size_t LargestPage = 64u << 10;   // fits the L2 cache, one read per page
 constexpr size_t FillingFrames = 4;          // frames for pages that were never written out
 
 size_t swapBudget = DefaultSwapBudget;
@@ -48,39 +46,29 @@ struct SwapArrayData {
 
 namespace {
 
+int64_t PageStart(const SwapArrayData& a, int32_t page) {
+    return static_cast<int64_t>(page) * static_cast<int64_t>(a.pageBytes);
+}
+
+// A failure is kept in arrayError; a success leaves an earlier one there.
 bool WritePage(SwapArrayData& a, const Frame& f) {
-    const off_t at = static_cast<off_t>(f.page) * static_cast<off_t>(a.pageBytes);
-    size_t done = 0;
-    while (done < a.pageBytes) {
-        ssize_t n = ::pwrite(a.swap.file.fd, f.bytes.get() + done, a.pageBytes - done, at + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            NoteHandedOver([&] { NoteFileFailure("write", a.swap.file.name, a.swap.file.hostPath, n < 0 ? errno : ENOSPC); });
-            arrayError = n < 0 && errno != ENOSPC ? DosErrorFromErrno(errno) : ErrDiskWrite;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
+    int error = 0;
+    WriteHostFileAt(a.swap.file, PageStart(a, f.page), f.bytes.get(), a.pageBytes, &error);
+    if (error) arrayError = error;
+    return error == 0;
 }
 
 bool ReadPage(SwapArrayData& a, int32_t page, uint8_t* into) {
-    const off_t at = static_cast<off_t>(page) * static_cast<off_t>(a.pageBytes);
-    size_t done = 0;
-    while (done < a.pageBytes) {
-        ssize_t n = ::pread(a.swap.file.fd, into + done, a.pageBytes - done, at + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            NoteHandedOver([&] { NoteFileFailure("read", a.swap.file.name, a.swap.file.hostPath, errno); });
-            arrayError = DosErrorFromErrno(errno);
-            return false;
-        }
-        if (n == 0) {   // the file lost a page it was given
-            NoteHandedOver([&] { NoteFileProblem("", a.swap.file.name, a.swap.file.hostPath, " is shorter than the pages written to it"); });
-            arrayError = ErrReadPastEnd;
-            return false;
-        }
-        done += static_cast<size_t>(n);
+    int error = 0;
+    const size_t got = ReadHostFileAt(a.swap.file, PageStart(a, page), into, a.pageBytes, &error);
+    if (error) {
+        arrayError = error;
+        return false;
+    }
+    if (got < a.pageBytes) {   // the file lost a page it was given
+        NoteHandedOver([&] { NoteFileProblem("", a.swap.file.name, a.swap.file.hostPath, " is shorter than the pages written to it"); });
+        arrayError = ErrReadPastEnd;
+        return false;
     }
     return true;
 }

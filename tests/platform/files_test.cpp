@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <stdexcept>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <poll.h>
@@ -391,6 +392,35 @@ TEST(Mik, TextsRoundTripAndLiteralsAreMik) {
     EXPECT_EQ(MikToUtf8(MIK("Землище Ямбол")), "Землище Ямбол");
     EXPECT_EQ(MikGlyphsToUtf8("\x04\x1F\xF9"), "♦▼∙");
     EXPECT_EQ(Utf8ToMik("a\xD0"), "a");   // a sequence cut off at the end is dropped
+}
+
+// One decoder for every UTF-8 reader: what is no character yields nothing, and the byte that
+// cut a character short is read on its own.
+TEST(Mik, Utf8ThatIsNoCharacterIsDropped) {
+    const struct {
+        const char* name;
+        const char* utf8;
+        const char* mik;
+    } cases[] = {
+        {"two-byte overlong A", "x\xC1\x81y", "xy"},
+        {"three-byte overlong slash", "x\xE0\x80\xAFy", "xy"},
+        {"four-byte overlong Я", "x\xF0\x80\x90\xAFy", "xy"},
+        {"a surrogate", "x\xED\xA0\x80y", "xy"},
+        {"above U+10FFFF", "x\xF4\x90\x80\x80y", "xy"},
+        {"a lead byte F5", "x\xF5\x80\x80\x80y", "xy"},
+        {"a stray continuation byte", "\x80x", "x"},
+        {"cut short by the next character", "x\xD0Яy", "xЯy"},
+        {"cut short by ASCII", "\xE2\x94x", "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Utf8ToMik(c.utf8), Utf8ToMik(c.mik));
+    }
+    static_assert(DecodeUtf8("\xF4\x8F\xBF\xBF").valid);   // U+10FFFF, the last one
+    static_assert(DecodeUtf8("\xF4\x8F\xBF\xBF").length == 4);
+    static_assert(!DecodeUtf8("\xC0\x80").valid);
+    static_assert(DecodeUtf8("\xE2\x94x").length == 2);     // up to the byte that breaks it
+    EXPECT_THROW(ParseKeyScript("\xC1\x81"), std::invalid_argument);
 }
 
 }  // namespace

@@ -34,12 +34,14 @@ TEST(Keyboard, KeyWaitingCountsTheKeyboardAlone) {
         {"a<MouseLeft>", true},
         {"<Break>", true},
     };
+    SetBreakCheck(false);   // with it on, a Ctrl-Break ends the run as it comes (below)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
         ScriptedConsole console(c.script);
         EXPECT_EQ(KeyWaiting(), c.keyWaiting);
         EXPECT_EQ(console.KeysLeft(), ParseKeyScript(c.script).size());   // nothing taken
     }
+    SetBreakCheck(true);
     ScriptedConsole console("<MouseRight>a");
     EXPECT_EQ(ReadKeyOrButton(), ButtonRight);
     EXPECT_TRUE(KeyWaiting());
@@ -85,6 +87,52 @@ TEST(Keyboard, WaitingForAKeyWithOnlyButtonsLeftEndsTheRun) {
         EXPECT_EQ(console.KeysLeft(), 1u);
         EXPECT_EQ(waits, withHook ? 1 : 0);
     }
+}
+
+// Ctrl-Break reaches the program as on the terminal: with the break check on it ends the run
+// (exit code 255) at the first look at the keyboard after it was typed, during a delay or long
+// work as at a wait, before the keys typed ahead of it are read; with the check off it is key 0,
+// and stays one when the check comes on after it arrived.
+TEST(Keyboard, CtrlBreakEndsTheRunAsItComes) {
+    const struct {
+        const char* name;
+        const char* script;
+        bool check;
+        void (*program)(ScriptedConsole&);
+        int exitCode;
+    } cases[] = {
+        {"typed ahead, at a delay", "a<Break>", true, [](ScriptedConsole&) { DelayMs(2000); }, 255},
+        {"typed during a delay", "", true,
+         [](ScriptedConsole& c) {
+             c.OnDelay([&c](int) { c.AddKeys("<Break>"); });
+             DelayMs(2000);
+         },
+         255},
+        {"during long work", "<Break>", true, [](ScriptedConsole&) { PresentWhileWorking(); }, 255},
+        {"at a key test", "x<Break>", true, [](ScriptedConsole&) { KeyWaiting(); }, 255},
+        {"before the key ahead of it is read", "x<Break>", true, [](ScriptedConsole&) { ReadKeyCode(); }, 255},
+        {"with the check off, a key", "<Break>", false,
+         [](ScriptedConsole&) {
+             DelayMs(2000);
+             EXPECT_EQ(ReadKeyCode(), KeyBreak);
+         },
+         -100},
+        {"arrived while off, a key after the check comes on", "<Break>", false,
+         [](ScriptedConsole&) {
+             KeyWaiting();
+             SetBreakCheck(true);
+             DelayMs(2000);
+             EXPECT_EQ(ReadKeyCode(), KeyBreak);
+         },
+         -100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetBreakCheck(c.check);
+        ScriptedConsole console(c.script);
+        EXPECT_EQ(RunInProcess([&] { c.program(console); }).exitCode, c.exitCode);
+    }
+    SetBreakCheck(true);
 }
 
 // The pointer keeps a mouse driver's show count: hidden at first, shown again only when every

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/platform.h"
-#include "platform/scripted_console.h"
+#include "scripted/scripted_console.h"
 
 #include <functional>
 #include <string>

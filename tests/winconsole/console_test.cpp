@@ -2,7 +2,6 @@
 // this program under script(1)). Records are put into the console's input queue and the cells
 // read back from its active screen buffer.
 #include "platform/win_console.h"
-#include "platform/console_state.h"
 #include "tests/support/support.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,9 @@
 //
 // The whole script is typed ahead: a key waits in the queue from the start. A test that must
 // type while the program waits (a click during a highlight, the key only after it) adds keys
-// from OnWait.
+// from OnWait. Keys reach the program as the terminal's do, at the next look at the keyboard
+// (a wait, a delay, a key test, long work presenting the screen): with the break check on, a
+// <Break> among them ends the program then, not only when it is read.
 #pragma once
 
 #include "platform/platform.h"
@@ -65,7 +67,7 @@ public:
     uint64_t ClockMs() const { return clock; }
 
     void Present() override;
-    void PresentIfDue() override {}
+    void PresentIfDue() override { Arrive(); }
     bool InputWaiting() override;
     uint16_t ReadInput() override;    // out of keys: the program ends with exit code -1
     bool KeyWaiting() override;
@@ -84,13 +86,17 @@ public:
     void SoundOn(int hertz) override { tones.push_back(hertz); }
     void SoundOff() override {}
     void Restore() override { Present(); }
-    bool IsScripted() const override { return true; }
+    // The exit steps, then ProgramEnded thrown for RunInProcess: the test process goes on.
+    [[noreturn]] void EndProgram(const ProgramEnded& end) override;
 
 private:
     // Until the queue holds a keyboard key (or any input), asking the test for more.
     void AwaitInput(bool keyboardOnly);
+    // The keys added since the last look at the keyboard come to the program (CheckBreak).
+    void Arrive();
 
     std::deque<uint16_t> keys;
+    size_t notArrived = 0;   // the last keys of the queue, added since the last look
     ScreenCells lastRequest{};
     std::vector<Shot> shots;
     std::vector<int> delays, tones;
