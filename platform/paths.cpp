@@ -22,10 +22,7 @@ namespace {
 
 constexpr size_t MaxFileName = 79;
 
-bool IsDirectory(const std::string& hostPath) {
-    struct stat st {};
-    return stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+bool IsDirectory(const std::string& hostPath) { return HostKindOf(hostPath) == HostKind::Directory; }
 
 bool Exists(const std::string& hostPath) {
     struct stat st {};
@@ -70,6 +67,23 @@ std::string LookUpComponent(const std::string& hostDir, const std::string& mikCo
 bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 }  // namespace
+
+HostKind HostKindOf(const std::string& hostPath) {
+    struct stat st {};
+    if (stat(hostPath.c_str(), &st) != 0) return HostKind::None;
+    return S_ISDIR(st.st_mode) ? HostKind::Directory : HostKind::File;
+}
+
+std::vector<HostEntry> ListHostDirectory(const std::string& hostDir) {
+    std::vector<HostEntry> entries;
+    for (std::string& name : SortedEntries(hostDir)) {
+        struct stat st {};
+        if (stat(Join(hostDir, name).c_str(), &st) != 0) continue;
+        entries.push_back({std::move(name), S_ISDIR(st.st_mode), static_cast<int64_t>(st.st_size),
+                           static_cast<int64_t>(st.st_mtime)});
+    }
+    return entries;
+}
 
 std::string DriveRoot(char letter) {
     letter = static_cast<char>(UpCaseChar(static_cast<uint8_t>(letter)));

@@ -369,6 +369,21 @@ std::string HostDirectoryOf(const std::string& hostPath);
 // A host path as it stands whatever the current directory is (a relative one joined to it).
 std::string AbsoluteHostPath(const std::string& hostPath);
 
+// What a host path names, following symlinks: nothing (also when it cannot be looked at), a
+// directory, or anything else (a file).
+enum class HostKind { None, File, Directory };
+HostKind HostKindOf(const std::string& hostPath);
+// The entries of a host directory ("" is the current one) but "." and "..", sorted by their
+// host names; empty when it cannot be read. An entry that cannot be looked at (gone since it
+// was listed) is left out.
+struct HostEntry {
+    std::string name;       // the host name
+    bool isDirectory = false;
+    int64_t size = 0;
+    int64_t modified = 0;   // seconds since 1970
+};
+std::vector<HostEntry> ListHostDirectory(const std::string& hostDir);
+
 // The disk-backed array's swap file, a private copy of personal data. Under its name only when
 // the name is free or holds this user's own regular file that no other viewer has locked (that
 // file is then removed and made anew, mode 0600, locked); a name that holds anything else (a

@@ -24,10 +24,7 @@ DWORD AttributesOf(const std::string& hostPath) {
     return GetFileAttributesW(WideOf(hostPath).c_str());
 }
 
-bool IsDirectory(const std::string& hostPath) {
-    const DWORD a = AttributesOf(hostPath);
-    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-}
+bool IsDirectory(const std::string& hostPath) { return HostKindOf(hostPath) == HostKind::Directory; }
 
 std::string Join(const std::string& dir, const std::string& name) {
     if (dir.empty()) return name;
@@ -80,6 +77,31 @@ std::string ShareRoot(std::string_view& rest) {
 }
 
 }  // namespace
+
+HostKind HostKindOf(const std::string& hostPath) {
+    const DWORD a = AttributesOf(hostPath);
+    if (a == INVALID_FILE_ATTRIBUTES) return HostKind::None;
+    return (a & FILE_ATTRIBUTE_DIRECTORY) ? HostKind::Directory : HostKind::File;
+}
+
+std::vector<HostEntry> ListHostDirectory(const std::string& hostDir) {
+    constexpr int64_t SecondsFrom1601To1970 = 11644473600LL;
+    std::vector<HostEntry> entries;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(WideOf(Join(hostDir.empty() ? "." : hostDir, "*")).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return entries;
+    do {
+        std::string name = Utf8Of(found.cFileName);
+        if (name == "." || name == "..") continue;
+        const uint64_t size = (uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow;
+        const uint64_t written = (uint64_t{found.ftLastWriteTime.dwHighDateTime} << 32) | found.ftLastWriteTime.dwLowDateTime;
+        entries.push_back({std::move(name), (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                           static_cast<int64_t>(size), static_cast<int64_t>(written / 10000000) - SecondsFrom1601To1970});
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::sort(entries.begin(), entries.end(), [](const HostEntry& a, const HostEntry& b) { return a.name < b.name; });
+    return entries;
+}
 
 // Every drive exists: its TAVRILON_DRIVE_X folder, else the drive itself.
 std::string DriveRoot(char letter) {

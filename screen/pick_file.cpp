@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <ctime>
-#include <dirent.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -20,8 +18,8 @@ constexpr size_t DetailsWidth = 28;        // " " size(10) " " date(10) " " time
 struct Entry {
     std::string name;   // MIK
     bool isDirectory = false;
-    long long size = 0;
-    time_t modified = 0;
+    int64_t size = 0;
+    int64_t modified = 0;   // seconds since 1970
 };
 
 bool HasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
@@ -52,20 +50,10 @@ bool MatchesMask(std::string_view mask, const std::string& name) {
     return Matches(mask, name);
 }
 
-bool StatHost(const std::string& dosName, struct stat& st) {
+HostKind KindOfName(const std::string& dosName) {
     int error = 0;
     const std::string host = HostPath(dosName, &error);
-    return error == 0 && stat(host.c_str(), &st) == 0;
-}
-
-bool IsDirectoryName(const std::string& dosName) {
-    struct stat st {};
-    return StatHost(dosName, st) && S_ISDIR(st.st_mode);
-}
-
-bool IsPlainFileName(const std::string& dosName) {
-    struct stat st {};
-    return StatHost(dosName, st) && !S_ISDIR(st.st_mode);
+    return error == 0 ? HostKindOf(host) : HostKind::None;
 }
 
 std::vector<Entry> ListEntries(const std::string& directory, std::string_view mask, uint8_t attributes,
@@ -73,21 +61,14 @@ std::vector<Entry> ListEntries(const std::string& directory, std::string_view ma
     std::vector<Entry> entries;
     int error = 0;
     const std::string host = HostPath(directory.empty() ? "." : directory, &error);
-    DIR* d = error == 0 ? opendir(host.c_str()) : nullptr;
-    if (d == nullptr) return entries;
-    while (const dirent* e = readdir(d)) {
-        const std::string hostName = e->d_name;
-        if (hostName == "." || hostName == "..") continue;
-        const std::string mik = Utf8ToMik(hostName);
-        if (MikToUtf8(mik) != hostName) continue;
-        if (hostName[0] == '.' && !(attributes & HiddenAttribute)) continue;
-        struct stat st {};
-        if (stat((host + "/" + hostName).c_str(), &st) != 0) continue;
-        const bool isDirectory = S_ISDIR(st.st_mode);
-        if (isDirectory ? !(attributes & DirectoryAttribute) : !MatchesMask(mask, mik)) continue;
-        entries.push_back(Entry{mik, isDirectory, static_cast<long long>(st.st_size), st.st_mtime});
+    if (error != 0) return entries;
+    for (const HostEntry& e : ListHostDirectory(host)) {
+        const std::string mik = Utf8ToMik(e.name);
+        if (MikToUtf8(mik) != e.name) continue;
+        if (e.name[0] == '.' && !(attributes & HiddenAttribute)) continue;
+        if (e.isDirectory ? !(attributes & DirectoryAttribute) : !MatchesMask(mask, mik)) continue;
+        entries.push_back(Entry{mik, e.isDirectory, e.size, e.modified});
     }
-    closedir(d);
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         if (a.isDirectory != b.isDirectory) return a.isDirectory;
         return UpCaseText(a.name) < UpCaseText(b.name);
@@ -99,7 +80,8 @@ std::vector<Entry> ListEntries(const std::string& directory, std::string_view ma
 std::string Details(const Entry& e) {
     char text[96];
     std::tm t {};
-    localtime_r(&e.modified, &t);
+    const std::time_t modified = static_cast<std::time_t>(e.modified);
+    localtime_r(&modified, &t);
     const std::string size = e.isDirectory ? "<DIR>" : std::to_string(e.size);
     std::snprintf(text, sizeof text, " %10s %02d.%02d.%04d %02d:%02d", size.c_str(), t.tm_mday,
                   t.tm_mon + 1, t.tm_year + 1900, t.tm_hour, t.tm_min);
@@ -242,9 +224,9 @@ std::string ParentOf(const std::string& directory) {
 
 bool PickFile(std::string& name, uint8_t attributes, int col, int firstRow, int lastRow,
               const PickColours& colours, bool showDetails, bool letterJump) {
-    if (!name.empty() && !HasWildcard(name) && IsPlainFileName(name)) return true;
+    if (!name.empty() && !HasWildcard(name) && KindOfName(name) == HostKind::File) return true;
     std::string mask = name.empty() ? "*.*" : name;
-    if (!HasWildcard(mask) && IsDirectoryName(mask)) mask += "\\*.*";
+    if (!HasWildcard(mask) && KindOfName(mask) == HostKind::Directory) mask += "\\*.*";
     std::string directory = mask.substr(0, DirectoryPartLength(mask));
     const std::string pattern = mask.substr(directory.size());
     int depth = 0;   // directories opened from the list: ".." leads back up
