@@ -105,7 +105,7 @@ TEST_F(InteractiveTest, AChangeOfTheAreaListIsSeenByTheNextPass) {
     console.OnDelay([&](int) {
         SmallRegister changed = reg;
         changed.areas[1].deleted = true;
-        WriteFixtureTable(world.Path("home/REG/AREA/PNU_0001.DBF"), AreaListFields, changed.areas);
+        WriteTableFile(world.Path("home/REG/AREA/PNU_0001"), TableBytes(AreaListFields, changed.areas));
     });
     EXPECT_EQ(Run(InteractiveKind::Egn).exitCode, 0);
     const std::string header = M("Търсене на собственик /наследник/ с ЕГН 9912319999") + "\r\n";

@@ -2,22 +2,23 @@
 #include "dbf/dbf.h"
 #include "sample/sample_register.h"
 #include "screen/screen.h"
-#include "tests/support/dbf_fixture.h"
-#include "tests/support/support.h"
+#include "tests/support/register_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The register's layouts, narrowed to what the search reads: FDA_RE04 (file number, kind,
-// name, EGN), NDA_RE05 (application number, name, EGN), an area's owner table (EGN, name).
-const DbfFields mainFields = {{"NOMPR", 'C', 6}, {"VID", 'C', 2}, {"IME", 'C', 20}, {"EGN", 'C', 10}};
-const DbfFields notaryFields = {{"NOMMOL", 'C', 6}, {"IME", 'C', 20}, {"EGN", 'C', 11}};
-const DbfFields ownerFields = {{"EGN", 'C', 10}, {"IME", 'C', 20}};
-
-TableRow Row(std::vector<std::string> utf8, bool deleted = false) {
-    for (std::string& v : utf8) v = M(v);
-    return {deleted, utf8};
+// The small register and, for the search alone, a second file of ПЕТРОВА МАРИЯ, an application
+// whose EGN field (11 wide here) holds a blank first, and a second area of a deleted owner and
+// one written in small letters.
+constexpr uint8_t notaryEgnWidth = 11;
+SmallRegister SearchRegister() {
+    SmallRegister reg;
+    reg.main.push_back(Row({"F004", "B", "ПЕТРОВА МАРИЯ", "7001011234"}));
+    reg.notaryFields = {{"NOMMOL", 'C', 6}, {"IME", 'C', 20}, {"EGN", 'C', notaryEgnWidth}};
+    reg.notary.push_back(Row({"N002", "СТОЯНОВ СТОЯН", " 6505051234"}));   // a blank before the EGN
+    reg.owners[1] = {Row({"7001011234", "ПЕТРОВА МАРИЯ"}, true), Row({"8001011234", "петров иван"})};
+    return reg;
 }
 
 // A console that keeps the screen every time the search offers it to the terminal, once for
@@ -35,38 +36,26 @@ protected:
     TempWorld world;
     WatchingConsole console;
 
-    std::vector<TableRow> main{
-        Row({"F001", "A", "ПЕТРОВА МАРИЯ", "7001011234"}),
-        Row({"F002", "A", "ПЕТРОВ ИВАН", "8001011234"}, true),
-        Row({"F003", "B", "ГЕОРГИЕВ ГЕОРГИ", "6505051234"}),
-        Row({"F004", "B", "ПЕТРОВА МАРИЯ", "7001011234"}),
-    };
-    std::vector<TableRow> notary{
-        Row({"N001", "ИВАНОВ ИВАН", "7001011234"}),
-        Row({"N002", "СТОЯНОВ СТОЯН", " 6505051234"}),   // a blank before the EGN
-    };
-    std::vector<std::vector<TableRow>> owners{
-        {Row({"6505051234", "ГЕОРГИЕВ ГЕОРГИ"})},
-        {Row({"7001011234", "ПЕТРОВА МАРИЯ"}, true), Row({"8001011234", "петров иван"})},
-    };
-    std::vector<std::string> areaNames{"ЯМБОЛ", "СЛИВЕН"};
+    SmallRegister reg = SearchRegister();
+    std::vector<TableRow>& main = reg.main;
+    std::vector<TableRow>& notary = reg.notary;
+    std::vector<std::vector<TableRow>>& owners = reg.owners;
 
     void SetUp() override {
         ResetRunState();
-        PathConfig = {"C:\\MAIN", "C:\\NOTARY", "C:\\VRADO"};
+        PathConfig = {"C:\\REG\\MAIN", "C:\\REG\\NOTARY", "C:\\REG\\AREA"};
         CreateText(ReportFile, "tavrilon.txt");
     }
     void TearDown() override { ResetRunState(); }
 
+    // The tables, and the area list as LoadAreaList would make it of PNU_0001.
     void WriteRegister() {
-        WriteTableFile(world.Home() + "/MAIN/FDA_RE04", TableBytes(mainFields, main));
-        WriteTableFile(world.Home() + "/NOTARY/NDA_RE05", TableBytes(notaryFields, notary));
+        reg.Write(world);
         AreaList.areaCount = static_cast<int16_t>(owners.size());
         for (size_t i = 0; i < owners.size(); ++i) {
             AreaEntry& area = AreaList.entries[i + 1];
-            area.areaName = PadRight(M(areaNames[i]), 20);
-            area.ownerTablePath = "C:\\AREAS\\P0000" + std::to_string(i + 1) + "_B";
-            WriteTableFile(world.Home() + "/AREAS/P0000" + std::to_string(i + 1) + "_B", TableBytes(ownerFields, owners[i]));
+            area.areaName = PadRight(reg.areas[i].values[1], 20);
+            area.ownerTablePath = "C:\\REG\\AREAS\\P0000" + std::to_string(i + 1) + "_B";
         }
     }
     std::string Search(std::string key, const SearchProfile& profile = ListCheckProfile) {
@@ -77,20 +66,10 @@ protected:
     }
 };
 
-std::string MainHit(const char* name, const char* egn, const char* fileNo) {
-    return PadRight(M(name), 20) + "   " + egn + M(" преписка ") + PadRight(fileNo, 6) + "\r\n";
-}
-std::string NotaryHit(const char* name, const char* egn, const char* appNo) {
-    return PadRight(M(name), 20) + "   " + PadRight(egn, 11) + M(" молба за НА ") + PadRight(appNo, 6) + "\r\n";
-}
-std::string AreaHit(const char* name, const char* egn, const char* areaName) {
-    return PadRight(M(name), 20) + "   " + egn + M(" землище ") + PadRight(M(areaName), 20) + "\r\n";
-}
-
 TEST_F(SearchTest, EveryMatchIsAHitLineInTableAndRecordOrder) {
     const std::string report = Search("7001011234");
     EXPECT_EQ(report, MainHit("ПЕТРОВА МАРИЯ", "7001011234", "F001") + MainHit("ПЕТРОВА МАРИЯ", "7001011234", "F004")
-                          + NotaryHit("ИВАНОВ ИВАН", "7001011234", "N001"));
+                          + NotaryHit("ИВАНОВ ИВАН", "7001011234", "N001", notaryEgnWidth));
     EXPECT_EQ(hitCount, 3);
     EXPECT_FALSE(DbfTable.isOpen);
 }
@@ -153,9 +132,9 @@ TEST_F(SearchTest, ARecordCutShortIsComparedWithTheEarlierContent) {
     main.assign(2 * MaxScanBlockBytes / 39, Row({"F001", "A", "ИВАНОВ ИВАН", "1111111111"}));
     main.push_back(Row({"F999", "B", "ПОСЛЕДЕН", "2222222222"}));
     WriteRegister();
-    std::string bytes = TableBytes(mainFields, main);
+    std::string bytes = TableBytes(MainFields, main);
     bytes.resize(bytes.size() - 5);
-    WriteTableFile(world.Home() + "/MAIN/FDA_RE04", bytes);
+    WriteTableFile(world.Home() + "/REG/MAIN/FDA_RE04", bytes);
     const struct { const char* key; int hits; } cases[] = {{"2222211111", 1}, {"2222222222", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -179,15 +158,15 @@ TEST_F(SearchTest, AFieldTheTableLacksIsWhatTheEarlierTableLeft) {
     // An owner table of one field searched by name compares, for every record, the name that
     // the last record of NDA_RE05 left in FieldValues, as every reading of field 2 would.
     const struct { const char* key; std::string report; } cases[] = {
-        {"СТОЯНОВ", NotaryHit("СТОЯНОВ СТОЯН", " 6505051234", "N002") + AreaHit("СТОЯНОВ СТОЯН", "1234567890", "ЯМБОЛ")},
-        {"ИВАНОВ", NotaryHit("ИВАНОВ ИВАН", "7001011234", "N001")},   // the last record read, not the last hit
+        {"СТОЯНОВ", NotaryHit("СТОЯНОВ СТОЯН", " 6505051234", "N002", notaryEgnWidth) + AreaHit("СТОЯНОВ СТОЯН", "1234567890", "ЯМБОЛ")},
+        {"ИВАНОВ", NotaryHit("ИВАНОВ ИВАН", "7001011234", "N001", notaryEgnWidth)},   // the last record read, not the last hit
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         SetUp();
         owners = {{Row({"1234567890"})}};
         WriteRegister();
-        WriteTableFile(world.Home() + "/AREAS/P00001_B", TableBytes({{"EGN", 'C', 10}}, owners[0]));
+        WriteTableFile(world.Home() + "/REG/AREAS/P00001_B", TableBytes({{"EGN", 'C', 10}}, owners[0]));
         std::string key = M(c.key);
         SearchPerson(key, NameCheckProfile);
         CloseText(ReportFile);
@@ -204,9 +183,9 @@ TEST_F(SearchTest, AKeyMatchingVeryManyRecordsIsStillFound) {
 
 TEST_F(SearchTest, AMissingTableEndsTheRunKeepingTheHitLines) {
     const struct { const char* name; const char* missingHost; int runError; std::string report; } cases[] = {
-        {"a missing owner table", "/AREAS/P00002_B.DBF", DosFileNotFound, MainHit("ПЕТРОВА МАРИЯ", "7001011234", "F001")
-             + MainHit("ПЕТРОВА МАРИЯ", "7001011234", "F004") + NotaryHit("ИВАНОВ ИВАН", "7001011234", "N001")},
-        {"a missing FDA_RE04", "/MAIN/FDA_RE04.DBF", DosFileNotFound, ""},
+        {"a missing owner table", "/REG/AREAS/P00002_B.DBF", DosFileNotFound, MainHit("ПЕТРОВА МАРИЯ", "7001011234", "F001")
+             + MainHit("ПЕТРОВА МАРИЯ", "7001011234", "F004") + NotaryHit("ИВАНОВ ИВАН", "7001011234", "N001", notaryEgnWidth)},
+        {"a missing FDA_RE04", "/REG/MAIN/FDA_RE04.DBF", DosFileNotFound, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,7 +216,7 @@ TEST_F(SearchTest, TheStatusLineNamesEachTableAndIsClearedAtTheEnd) {
 }
 
 TEST_F(SearchTest, ALongAreaStatusReachesPastColumn59AndKeepsItsEnd) {
-    areaNames = {"ГОЛЯМО ТРИ КЛАДЕНЦИЯ", "СЛИВЕН"};   // 20 letters: a status text of 41
+    reg.areas[0].values[1] = M("ГОЛЯМО ТРИ КЛАДЕНЦИЯ");   // 20 letters: a status text of 41
     Search("7001011234");
     EXPECT_EQ(ScreenText(console.offered[2], 12, 20, 60), "Проверява се землище ГОЛЯМО ТРИ КЛАДЕНЦИЯ");
     EXPECT_EQ(ScreenText(Screen, 12, 20, 60), std::string(40, ' ') + "Я");
@@ -265,15 +244,15 @@ TEST_F(SearchTest, TheMainTableProgressFramesItsStatusLine) {
 TEST_F(SearchTest, RecordsClaimedBeyondTheEndAreNoHits) {
     const std::string expected = MainHit("ПЕТРОВА МАРИЯ", "7001011234", "F001")
                                  + MainHit("ПЕТРОВА МАРИЯ", "7001011234", "F004")
-                                 + NotaryHit("ИВАНОВ ИВАН", "7001011234", "N001");
+                                 + NotaryHit("ИВАНОВ ИВАН", "7001011234", "N001", notaryEgnWidth);
     owners[1] = {Row({"7001011234", "ПЕТРОВА МАРИЯ"})};   // the last record of the last table matches
     const std::string areaHit = AreaHit("ПЕТРОВА МАРИЯ", "7001011234", "СЛИВЕН");
     const struct { const char* name; const char* table; uint32_t claimed; } cases[] = {
-        {"FDA_RE04 claims one record more", "/MAIN/FDA_RE04", 5},
-        {"FDA_RE04 claims 2^31 - 1", "/MAIN/FDA_RE04", 0x7FFFFFFF},
-        {"NDA_RE05 claims 2^31 - 1", "/NOTARY/NDA_RE05", 0x7FFFFFFF},
-        {"an owner table claims one record more", "/AREAS/P00002_B", 2},
-        {"an owner table claims 2^31 - 1", "/AREAS/P00002_B", 0x7FFFFFFF},
+        {"FDA_RE04 claims one record more", "/REG/MAIN/FDA_RE04", 5},
+        {"FDA_RE04 claims 2^31 - 1", "/REG/MAIN/FDA_RE04", 0x7FFFFFFF},
+        {"NDA_RE05 claims 2^31 - 1", "/REG/NOTARY/NDA_RE05", 0x7FFFFFFF},
+        {"an owner table claims one record more", "/REG/AREAS/P00002_B", 2},
+        {"an owner table claims 2^31 - 1", "/REG/AREAS/P00002_B", 0x7FFFFFFF},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -130,9 +130,6 @@ struct PtySession::Emulator {
 };
 
 PtySession::PtySession(const PtyOptions& options) {
-    char pattern[] = "/tmp/tavrilon-pty-XXXXXX";
-    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-    root = pattern;
     grantsResize = options.grantsResize;
     home = options.home.empty() ? root + "/home" : options.home;
     workDir = options.workDir.empty() ? root + "/work" : options.workDir;
@@ -212,8 +209,6 @@ PtySession::~PtySession() {
     if (master >= 0) close(master);
     vterm_free(emulator->vt);
     delete emulator;
-    std::error_code ec;
-    fs::remove_all(root, ec);
 }
 
 // ---------------------------------------------------------------------------------------------

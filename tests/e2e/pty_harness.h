@@ -23,6 +23,8 @@
 // emulator; between waits nothing is read, so look at the screen only after a wait.
 #pragma once
 
+#include "tests/support/support.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -147,7 +149,8 @@ private:
     void ReapIfEnded();
     void GrantResizeRequests();
 
-    std::string root, home, workDir;
+    TempFolder folder{"tavrilon-pty"};   // removed after the program has ended
+    std::string root = folder.Path(), home, workDir;
     bool ownRoot = false;
     pid_t pid = -1;
     int master = -1;

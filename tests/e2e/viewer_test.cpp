@@ -16,39 +16,22 @@ std::string ReportLine(int n) { return "Ред " + std::to_string(n) + ": Ива
 // The same line seen from column 2: without its "Р" (two bytes of UTF-8).
 std::string FromColumn2(int n) { return ReportLine(n).substr(2); }
 
-// A current directory for the viewer that holds its report before the program starts.
-class ReportFolder {
-public:
-    ReportFolder() {
-        char pattern[] = "/tmp/tavrilon-viewer-e2e-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path = pattern;
-    }
-    ~ReportFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    ReportFolder(const ReportFolder&) = delete;
-    ReportFolder& operator=(const ReportFolder&) = delete;
-    std::string path;
-};
-
-// viewfile on a report of 60 lines in `work`.
-PtyOptions ViewerOnReport(const ReportFolder& work) {
+// The viewer's current directory holds its report before the program starts.
+PtyOptions ViewerOnReport(const TempFolder& work) {
     std::string report;
     for (int n = 1; n <= 60; ++n) report += M(ReportLine(n)) + "\r\n";
-    WriteFileBytes(work.path + "/OTCHET.TXT", report);
+    WriteFileBytes(work.Path() + "/OTCHET.TXT", report);
     PtyOptions options;
     options.program = ProgramPath("viewfile");
     options.args = {"otchet.txt"};   // found without regard to case
-    options.workDir = work.path;
+    options.workDir = work.Path();
     return options;
 }
 
 constexpr const char* FirstStatus = "OTCHET.TXT    Редове: 1 - 23";
 
 TEST(ViewerTerminal, ScrollHelpAndLeave) {
-    ReportFolder work;
+    TempFolder work("tavrilon-viewer-e2e");
     PtySession session(ViewerOnReport(work));
     ASSERT_TRUE(session.WaitForText(ReportLine(1))) << session.Dump();
     EXPECT_TRUE(session.ScreenContains("РАЗГЛЕЖДАНЕ НА ДАННИ ЗА ПЕЧАТ")) << session.Dump();
@@ -76,7 +59,7 @@ TEST(ViewerTerminal, ScrollHelpAndLeave) {
 
     session.TypeKeys("<Esc>");
     ExpectEndedAndRestored(session, 0);
-    EXPECT_FALSE(std::filesystem::exists(work.path + "/BROWSER.SWP"));
+    EXPECT_FALSE(std::filesystem::exists(work.Path() + "/BROWSER.SWP"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -169,7 +152,7 @@ TEST(ViewerTerminal, EveryWayOutButThePickListErasesTheSwapFile) {
 
 // xterm, PuTTY and others open at 80 x 24: the viewer asks for one row more before anything else.
 TEST(ViewerTerminal, ATerminalOfTwentyFourRowsThatGrowsWhenAsked) {
-    ReportFolder work;
+    TempFolder work("tavrilon-viewer-e2e");
     PtyOptions options = ViewerOnReport(work);
     options.rows = 24;
     options.grantsResize = true;
@@ -184,7 +167,7 @@ TEST(ViewerTerminal, ATerminalOfTwentyFourRowsThatGrowsWhenAsked) {
 }
 
 TEST(ViewerTerminal, ATerminalOfTwentyFourRowsThatIgnoresTheRequest) {
-    ReportFolder work;
+    TempFolder work("tavrilon-viewer-e2e");
     PtyOptions options = ViewerOnReport(work);
     options.rows = 24;
     PtySession session(options);
@@ -201,7 +184,7 @@ TEST(ViewerTerminal, ATerminalOfTwentyFourRowsThatIgnoresTheRequest) {
 
 // PuTTY's F1 and a stock xterm's Alt-R, under a TERM that describes neither.
 TEST(ViewerTerminal, KeysOfOtherTerminalsUnderXterm256color) {
-    ReportFolder work;
+    TempFolder work("tavrilon-viewer-e2e");
     PtyOptions options = ViewerOnReport(work);
     options.term = "xterm-256color";
     PtySession session(options);

@@ -10,15 +10,6 @@
 
 namespace {
 
-// A drive variable set for one test and taken back after it.
-struct DriveVariable {
-    std::string name;
-    DriveVariable(const char* variable, const char* value) : name(variable) {
-        if (value) setenv(variable, value, 1);
-        else unsetenv(variable);
-    }
-    ~DriveVariable() { unsetenv(name.c_str()); }
-};
 
 std::string Explained(std::string_view dosName) {
     SetProgramName("listcheck");
@@ -31,8 +22,8 @@ TEST(Explanation, ANameThatDoesNotResolveShowsWhereResolutionStopped) {
     MakeDirs(world.Path("home/REG"));
     WriteFileBytes(world.Path("home/REG/FILE"), "");
     MakeDirs(world.Path("work/Данни"));
-    const DriveVariable missingFolder("TAVRILON_DRIVE_S", "/nonexistent-drive");
-    const DriveVariable unmapped("TAVRILON_DRIVE_Q", nullptr);
+    const EnvironmentVariable missingFolder("TAVRILON_DRIVE_S", "/nonexistent-drive");
+    const EnvironmentVariable unmapped("TAVRILON_DRIVE_Q", nullptr);
     const struct { const char* name; std::string dosName, line; } cases[] = {
         {"a missing folder on C:", "C:\\REG\\MAIN\\FDA_RE04.DBF",
          "listcheck: cannot open C:\\REG\\MAIN\\FDA_RE04.DBF (" + world.Home() + "/REG/MAIN/FDA_RE04.DBF): No such file or directory\n"},

@@ -39,7 +39,7 @@ TEST(HostPath, DrivesCaseAndShortNames) {
     MakeDirs(world.Path("d/Брашно"));
     WriteFileBytes(world.Path("d/Брашно/Опис.txt"), "x");
     WriteFileBytes(world.Path("work/local.txt"), "x");
-    setenv("TAVRILON_DRIVE_D", world.Path("d").c_str(), 1);
+    const EnvironmentVariable driveD("TAVRILON_DRIVE_D", world.Path("d"));
     const PathCase cases[] = {
         {"upper-case name finds lower-case file", "C:\\REPORTS\\TAVRILON.TXT", "home/reports/tavrilon.txt", 0},
         {"lower-case drive letter", "c:\\reports\\tavrilon.txt", "home/reports/tavrilon.txt", 0},
@@ -62,7 +62,6 @@ TEST(HostPath, DrivesCaseAndShortNames) {
             EXPECT_EQ(host, expected.starts_with("./") ? expected.substr(2) : world.Path(expected));
         }
     }
-    unsetenv("TAVRILON_DRIVE_D");
 }
 
 TEST(HostPath, HostPathsAndMissingHome) {
@@ -75,8 +74,7 @@ TEST(HostPath, HostPathsAndMissingHome) {
     WriteFileBytes(world.Path("home/reports/tavrilon.txt"), "x");
     EXPECT_EQ(HostPath(world.Root() + "/HOME/REPORTS/TAVRILON.TXT", &error), world.Path("home/reports/tavrilon.txt"));
     EXPECT_EQ(error, 0);
-    unsetenv("TAVRILON_DRIVE_C");
-    unsetenv("HOME");
+    const EnvironmentVariable noDriveC("TAVRILON_DRIVE_C", nullptr), noHome("HOME", nullptr);
     HostPath("C:\\TAVRILON.CFG", &error);
     EXPECT_EQ(error, DosPathNotFound);
 }
@@ -92,18 +90,16 @@ TEST(HostFiles, ErrnoBecomesDosCodes) {
 TEST(HostFiles, OpenFailuresReportTheirCodes) {
     TempWorld world;
     MakeDirs(world.Path("work/adir"));
-    WriteFileBytes(world.Path("work/ro.dbf"), "x");
-    chmod(world.Path("work/ro.dbf").c_str(), 0444);
+    const UnwritableFile readOnly(world.Path("work/ro.dbf"));
     const struct { const char* name; const char* file; OpenMode mode; int error; } cases[] = {
         {"missing file", "NONE.DBF", OpenMode::Read, DosFileNotFound},
         {"a directory opened as a file", "ADIR", OpenMode::Read, DosAccessDenied},
         {"read-only file opened for reading and writing", "RO.DBF", OpenMode::ReadWrite, DosAccessDenied},
         {"read-only file opened for reading", "RO.DBF", OpenMode::Read, 0},
     };
-    const bool root = geteuid() == 0;   // root may write a read-only file
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (root && c.mode == OpenMode::ReadWrite) continue;
+        if (!readOnly.Works() && c.mode == OpenMode::ReadWrite) continue;   // a system that lets it
         HostFile f;
         int error = -1;
         OpenHostFile(f, c.file, c.mode, &error);

@@ -6,63 +6,12 @@
 
 #include <cstdlib>
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 namespace {
-
-// PATH for one test.
-class PathVariable {
-public:
-    explicit PathVariable(const std::string& value) {
-        if (const char* old = std::getenv("PATH")) saved = old;
-        setenv("PATH", value.c_str(), 1);
-    }
-    ~PathVariable() { setenv("PATH", saved.c_str(), 1); }
-    PathVariable(const PathVariable&) = delete;
-    PathVariable& operator=(const PathVariable&) = delete;
-
-private:
-    std::string saved;
-};
-
-// A file no one may open for writing. Root writes past the permission bits, so for root the
-// file is made immutable as well, and undone at the end so the world can be removed.
-class UnwritableFile {
-public:
-    explicit UnwritableFile(const std::string& hostPath) : path(hostPath) {
-        WriteFileBytes(path, "x");
-        chmod(path.c_str(), 0444);
-        if (geteuid() == 0) SetImmutable(true);
-        const int fd = open(path.c_str(), O_RDWR);
-        works = fd < 0;
-        if (fd >= 0) close(fd);
-    }
-    ~UnwritableFile() {
-        if (geteuid() == 0) SetImmutable(false);
-    }
-    UnwritableFile(const UnwritableFile&) = delete;
-    UnwritableFile& operator=(const UnwritableFile&) = delete;
-    bool Works() const { return works; }
-
-private:
-    void SetImmutable(bool on) {
-        const int fd = open(path.c_str(), O_RDONLY);
-        if (fd < 0) return;
-        int flags = 0;
-        if (ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-            ioctl(fd, FS_IOC_SETFLAGS, &flags);
-        }
-        close(fd);
-    }
-    std::string path;
-    bool works = false;
-};
 
 TEST(Files, FileExistsOpensForReadingAndWriting) {
     TempWorld world;
@@ -101,7 +50,7 @@ TEST(Files, FindOnPathTriesTheNameThenEveryPathDirectory) {
     WriteFileBytes(second + "/tool.txt", "2");
     WriteFileBytes(world.Path("work/here.txt"), "h");
     WriteFileBytes(second + "/here.txt", "2");
-    PathVariable path(world.Path("none") + "::" + first + ":" + second);
+    EnvironmentVariable path("PATH", world.Path("none") + "::" + first + ":" + second);
     const struct { const char* name; bool found; std::string as; } cases[] = {
         {"here.txt", true, "here.txt"},              // the name itself comes first
         {"HERE.TXT", true, "HERE.TXT"},              // kept as given
@@ -143,7 +92,7 @@ TEST(Files, AFifoSocketOrDeviceCountsAsMissing) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(FileExists(name));
     }
-    PathVariable path(first + ":" + second);
+    EnvironmentVariable path("PATH", first + ":" + second);
     std::string found;
     EXPECT_TRUE(FindOnPath("tool.txt", found));
     EXPECT_EQ(found, second + "/tool.txt");

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "check/check.h"
-#include "sample/dbf_writer.h"
 #include "screen/screen.h"
+#include "tests/support/dbf_fixture.h"
 #include "tests/support/support.h"
 
 #include <gtest/gtest.h>
@@ -13,57 +13,51 @@
 #include <string>
 #include <vector>
 
-struct FixtureRecord {
-    std::vector<std::string> values;   // UTF-8, made MIK when written
-    bool deleted = false;
-};
+// UTF-8 values made MIK.
+inline TableRow Row(std::vector<std::string> utf8, bool deleted = false) {
+    for (std::string& v : utf8) v = M(v);
+    return {deleted, utf8};
+}
 
-inline const DbfFields MainFields{{"FILENO", 'C', 6}, {"KIND", 'C', 3}, {"NAME", 'C', 20}, {"EGN", 'C', 10}};
-inline const DbfFields NotaryFields{{"APPNO", 'C', 6}, {"NAME", 'C', 20}, {"EGN", 'C', 10}};
+// The register's layouts, narrowed to what the programs read: FDA_RE04 (file number, kind,
+// name, EGN), NDA_RE05 (application number, name, EGN), PNU_0001 (number, name, code, three
+// columns unused here, drive, directory), an area's owner table (EGN, name).
+inline const DbfFields MainFields{{"NOMPR", 'C', 6}, {"VID", 'C', 2}, {"IME", 'C', 20}, {"EGN", 'C', 10}};
+inline const DbfFields NotaryFields{{"NOMMOL", 'C', 6}, {"IME", 'C', 20}, {"EGN", 'C', 10}};
 inline const DbfFields AreaListFields{{"NO", 'C', 2},    {"NAME", 'C', 20}, {"CODE", 'C', 5},
                                       {"X4", 'C', 1},    {"X5", 'C', 1},    {"X6", 'C', 1},
                                       {"DRIVE", 'C', 2}, {"DIR", 'C', 40}};
-inline const DbfFields OwnerFields{{"EGN", 'C', 10}, {"NAME", 'C', 20}};
+inline const DbfFields OwnerFields{{"EGN", 'C', 10}, {"IME", 'C', 20}};
 
-inline void WriteFixtureTable(const std::string& hostPath, const DbfFields& fields,
-                              const std::vector<FixtureRecord>& records) {
-    std::string bytes = DbfHeaderBytes(fields, static_cast<uint32_t>(records.size()));
-    for (const auto& r : records) {
-        std::vector<std::string> mik;
-        for (const auto& v : r.values) mik.push_back(M(v));
-        AppendDbfRecord(bytes, fields, mik, r.deleted);
-    }
-    WriteFileBytes(hostPath, bytes);
-}
-
-// The register of the driver tests. Areas ЯМБОЛ (00001) and СЛИВЕН (00002).
+// The register of the tests. Areas ЯМБОЛ (00001) and СЛИВЕН (00002); a test may change any
+// table before it writes them.
 struct SmallRegister {
-    std::vector<FixtureRecord> main{
-        {{"F001", "A", "ПЕТРОВА МАРИЯ", "7001011234"}},
-        {{"F002", "A", "ПЕТРОВ ИВАН", "8001011234"}, true},
-        {{"F003", "B", "ГЕОРГИЕВ ГЕОРГИ", "6505051234"}},
+    DbfFields notaryFields = NotaryFields;
+    std::vector<TableRow> main{
+        Row({"F001", "A", "ПЕТРОВА МАРИЯ", "7001011234"}),
+        Row({"F002", "A", "ПЕТРОВ ИВАН", "8001011234"}, true),
+        Row({"F003", "B", "ГЕОРГИЕВ ГЕОРГИ", "6505051234"}),
     };
-    std::vector<FixtureRecord> notary{
-        {{"N001", "ИВАНОВ ИВАН", "7001011234"}},
+    std::vector<TableRow> notary{
+        Row({"N001", "ИВАНОВ ИВАН", "7001011234"}),
     };
-    std::vector<FixtureRecord> areas{
-        {{"1", "ЯМБОЛ", "00001", "", "", "", "C:", "REG\\AREAS"}},
-        {{"2", "СЛИВЕН", "00002", "", "", "", "C:", "REG\\AREAS"}},
+    std::vector<TableRow> areas{
+        Row({"1", "ЯМБОЛ", "00001", "", "", "", "C:", "REG\\AREAS"}),
+        Row({"2", "СЛИВЕН", "00002", "", "", "", "C:", "REG\\AREAS"}),
     };
-    std::vector<FixtureRecord> owners1{
-        {{"6505051234", "ГЕОРГИЕВ ГЕОРГИ"}},
-    };
-    std::vector<FixtureRecord> owners2{
-        {{"9912319999", "ПЕТРОВ ГЕОРГИ"}},
-        {{"7001011234", "ПЕТРОВА МАРИЯ"}, true},
+    std::vector<std::vector<TableRow>> owners{   // P00001_B, P00002_B, ...
+        {Row({"6505051234", "ГЕОРГИЕВ ГЕОРГИ"})},
+        {Row({"9912319999", "ПЕТРОВ ГЕОРГИ"}), Row({"7001011234", "ПЕТРОВА МАРИЯ"}, true)},
     };
 
+    // The tables under C:\REG (MAIN, NOTARY, AREA, AREAS) and the configuration naming them.
     void Write(const TempWorld& world) const {
-        WriteFixtureTable(world.Path("home/REG/MAIN/FDA_RE04.DBF"), MainFields, main);
-        WriteFixtureTable(world.Path("home/REG/NOTARY/NDA_RE05.DBF"), NotaryFields, notary);
-        WriteFixtureTable(world.Path("home/REG/AREA/PNU_0001.DBF"), AreaListFields, areas);
-        WriteFixtureTable(world.Path("home/REG/AREAS/P00001_B.DBF"), OwnerFields, owners1);
-        WriteFixtureTable(world.Path("home/REG/AREAS/P00002_B.DBF"), OwnerFields, owners2);
+        WriteTableFile(world.Path("home/REG/MAIN/FDA_RE04"), TableBytes(MainFields, main));
+        WriteTableFile(world.Path("home/REG/NOTARY/NDA_RE05"), TableBytes(notaryFields, notary));
+        WriteTableFile(world.Path("home/REG/AREA/PNU_0001"), TableBytes(AreaListFields, areas));
+        for (size_t i = 0; i < owners.size(); ++i)
+            WriteTableFile(world.Path("home/REG/AREAS/P0000" + std::to_string(i + 1) + "_B"),
+                           TableBytes(OwnerFields, owners[i]));
         WriteFileBytes(world.Path("home/tavrilon.cfg"), "C:\\REG\\MAIN\r\nC:\\REG\\NOTARY\r\nC:\\REG\\AREA\r\n");
     }
 };
@@ -72,8 +66,9 @@ struct SmallRegister {
 inline std::string MainHit(const char* name, const char* egn, const char* fileNo) {
     return PadRight(M(name), 20) + "   " + egn + M(" преписка ") + PadRight(fileNo, 6) + "\r\n";
 }
-inline std::string NotaryHit(const char* name, const char* egn, const char* appNo) {
-    return PadRight(M(name), 20) + "   " + egn + M(" молба за НА ") + PadRight(appNo, 6) + "\r\n";
+// The EGN as NDA_RE05 holds it: padded to its field's width.
+inline std::string NotaryHit(const char* name, const char* egn, const char* appNo, size_t egnWidth = 10) {
+    return PadRight(M(name), 20) + "   " + PadRight(egn, egnWidth) + M(" молба за НА ") + PadRight(appNo, 6) + "\r\n";
 }
 inline std::string AreaHit(const char* name, const char* egn, const char* areaName) {
     return PadRight(M(name), 20) + "   " + egn + M(" землище ") + PadRight(M(areaName), 20) + "\r\n";

@@ -8,6 +8,13 @@
 #include <iterator>
 #include <random>
 #include <stdexcept>
+#include <utility>
+#ifdef __linux__
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -20,50 +27,83 @@ fs::path TemporaryFolders() {
     return fs::temp_directory_path();
 }
 
-// A new folder of a name no one else has taken.
-std::string MakeUniqueFolder() {
+}  // namespace
+
+EnvironmentVariable::EnvironmentVariable(std::string variable, const char* value) : name(std::move(variable)) {
+    if (const char* old = std::getenv(name.c_str())) {
+        had = true;
+        saved = old;
+    }
+    if (value) SetHostVariable(name, value);
+    else UnsetHostVariable(name);
+}
+
+EnvironmentVariable::~EnvironmentVariable() {
+    if (had) SetHostVariable(name, saved);
+    else UnsetHostVariable(name);
+}
+
+// A name no one else has taken.
+TempFolder::TempFolder(const char* prefix) {
     const fs::path parent = TemporaryFolders();
     std::random_device seed;
     std::mt19937_64 random(seed());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path candidate = parent / ("tavrilon-test-" + std::to_string(random() % 1000000000));
-        if (fs::create_directory(candidate)) return candidate.generic_string();
+    for (int attempt = 0; attempt < 100 && path.empty(); ++attempt) {
+        const fs::path candidate = parent / (std::string(prefix) + "-" + std::to_string(random() % 1000000000));
+        if (fs::create_directory(candidate)) path = candidate.generic_string();
     }
-    throw std::runtime_error("no temporary folder could be made in " + parent.string());
+    if (path.empty()) throw std::runtime_error("no temporary folder could be made in " + parent.string());
 }
 
-}  // namespace
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    // Write permission first, so that what a test made read-only can be removed.
+    for (auto& e : fs::recursive_directory_iterator(path, ec))
+        fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path, ec);
+}
 
 TempWorld::TempWorld() {
-    root = MakeUniqueFolder();
     fs::create_directories(Home());
     fs::create_directories(Work());
     oldCwd = fs::current_path().string();
     fs::current_path(Work());
-    SetVar("HOME", Home());
-    SetVar("TAVRILON_DRIVE_C", Home());
-    SetVar("TAVRILON_LPT1", Path("lpt1.prn"));
+    for (const auto& [name, value] : {std::pair{"HOME", Home()}, std::pair{"TAVRILON_DRIVE_C", Home()},
+                                      std::pair{"TAVRILON_LPT1", Path("lpt1.prn")}})
+        variables.push_back(std::make_unique<EnvironmentVariable>(name, value));
     ResetPlatform();
 }
 
 TempWorld::~TempWorld() {
     ResetPlatform();
-    for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
-        if (it->had) SetHostVariable(it->name, it->value);
-        else UnsetHostVariable(it->name);
-    }
+    variables.clear();
     std::error_code ec;
     fs::current_path(oldCwd, ec);
-    // Restore write permission first so a test that made a folder read-only can be cleaned.
-    for (auto& e : fs::recursive_directory_iterator(root, ec))
-        fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(root, ec);
 }
 
-void TempWorld::SetVar(const char* name, const std::string& value) {
-    const char* old = getenv(name);
-    saved.push_back({name, old != nullptr, old ? old : ""});
-    SetHostVariable(name, value);
+UnwritableFile::UnwritableFile(const std::string& hostPath, std::string_view bytes) : path(hostPath) {
+    WriteFileBytes(path, bytes);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    SetImmutable(true);
+    works = !std::ofstream(path, std::ios::binary | std::ios::app);
+}
+
+UnwritableFile::~UnwritableFile() { SetImmutable(false); }
+
+// Root writes past the permission bits, but not into an immutable file. Elsewhere the
+// permission bits are enough.
+void UnwritableFile::SetImmutable([[maybe_unused]] bool on) {
+#ifdef __linux__
+    if (geteuid() != 0) return;
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    int flags = 0;
+    if (ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+    close(fd);
+#endif
 }
 
 void WriteFileBytes(const std::string& hostPath, std::string_view bytes) {

@@ -6,8 +6,39 @@
 #include "scripted/scripted_console.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+
+// An environment variable set (or, with nullptr, unset) for as long as this lives; then it
+// is as it was before.
+class EnvironmentVariable {
+public:
+    EnvironmentVariable(std::string name, const char* value);
+    EnvironmentVariable(std::string name, const std::string& value) : EnvironmentVariable(std::move(name), value.c_str()) {}
+    ~EnvironmentVariable();
+    EnvironmentVariable(const EnvironmentVariable&) = delete;
+    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+
+private:
+    std::string name, saved;
+    bool had = false;
+};
+
+// A new folder among the temporary ones (TAVRILON_TEST_TMPDIR, or the system's) whose name
+// begins with `prefix`, removed with all it holds when this goes out of scope (what a test made
+// read-only too).
+class TempFolder {
+public:
+    explicit TempFolder(const char* prefix = "tavrilon-test");
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& Path() const { return path; }
+
+private:
+    std::string path;
+};
 
 // A fresh temporary folder for one test: HOME and TAVRILON_DRIVE_C point at <root>/home,
 // the current directory is <root>/work, and TAVRILON_LPT1 at <root>/lpt1.prn. Everything is
@@ -18,16 +49,32 @@ public:
     ~TempWorld();
     TempWorld(const TempWorld&) = delete;
     TempWorld& operator=(const TempWorld&) = delete;
-    const std::string& Root() const { return root; }
-    std::string Home() const { return root + "/home"; }
-    std::string Work() const { return root + "/work"; }
-    std::string Path(std::string_view relative) const { return root + "/" + std::string(relative); }
+    const std::string& Root() const { return folder.Path(); }
+    std::string Home() const { return Root() + "/home"; }
+    std::string Work() const { return Root() + "/work"; }
+    std::string Path(std::string_view relative) const { return Root() + "/" + std::string(relative); }
 
 private:
-    std::string root, oldCwd;
-    struct SavedVar { std::string name; bool had; std::string value; };
-    std::vector<SavedVar> saved;
-    void SetVar(const char* name, const std::string& value);
+    TempFolder folder;
+    std::string oldCwd;
+    std::vector<std::unique_ptr<EnvironmentVariable>> variables;
+};
+
+// A file (holding `bytes`) that no one may open for writing: read-only, and for root on Linux,
+// who writes past the permission bits, immutable as well until it goes, so the folder can be
+// removed. Works() tells whether this system refuses the write at all.
+class UnwritableFile {
+public:
+    explicit UnwritableFile(const std::string& hostPath, std::string_view bytes = "x");
+    ~UnwritableFile();
+    UnwritableFile(const UnwritableFile&) = delete;
+    UnwritableFile& operator=(const UnwritableFile&) = delete;
+    bool Works() const { return works; }
+
+private:
+    void SetImmutable(bool on);
+    std::string path;
+    bool works = false;
 };
 
 // Whole files, as raw bytes, by host path.

@@ -7,26 +7,6 @@
 
 namespace {
 
-// PATH for one test.
-class PathVariable {
-public:
-    explicit PathVariable(const std::string& value) {
-        const char* old = std::getenv("PATH");
-        had = old != nullptr;
-        if (had) saved = old;
-        setenv("PATH", value.c_str(), 1);
-    }
-    ~PathVariable() {
-        if (had) setenv("PATH", saved.c_str(), 1);
-        else unsetenv("PATH");
-    }
-    PathVariable(const PathVariable&) = delete;
-    PathVariable& operator=(const PathVariable&) = delete;
-
-private:
-    bool had = false;
-    std::string saved;
-};
 
 const std::string NoticeText = "     ЛИПСВА ФАЙЛ    ";
 
@@ -48,7 +28,7 @@ const ScriptedConsole::Shot* ListShot(const ScriptedConsole& console) {
 
 TEST_F(ViewerTest, FileOnlyInAPathDirectoryIsShownWithoutAList) {
     WriteFileBytes(world.Path("reports/ONPATH.TXT"), "from the path\r\n");
-    PathVariable path(world.Path("nothing") + ":" + world.Path("reports"));
+    EnvironmentVariable path("PATH", world.Path("nothing") + ":" + world.Path("reports"));
     ScriptedConsole console("<Esc>");
     ViewFile("ONPATH.TXT");
     EXPECT_EQ(NoticeShot(console), nullptr);
@@ -176,7 +156,7 @@ TEST_F(ViewerTest, EscInThePickListEndsTheProgramWithTheViewerOnScreen) {
 TEST_F(ViewerTest, OpenByNameLoadsAFileFoundAnywhereSearched) {
     WriteWork("A.TXT", NumberedLines(50));
     WriteFileBytes(world.Path("reports/ONPATH.TXT"), "from the path\r\n");
-    PathVariable path(world.Path("reports"));
+    EnvironmentVariable path("PATH", world.Path("reports"));
     for (const char* key : {"<CtrlK>D", "<CtrlK>d", "<CtrlK><CtrlD>"}) {
         SCOPED_TRACE(key);
         FreshStart();
@@ -242,7 +222,7 @@ TEST_F(ViewerTest, OpenByNameDefaultAfterALongNameReloadsTheFileShown) {
 
 TEST_F(ViewerTest, OpenByNameDefaultAfterAPathFolderWithALongName) {
     WriteFileBytes(world.Path("reports-of-2024/ONPATH.TXT"), "from the path\r\n" + NumberedLines(50));
-    PathVariable path(world.Path("reports-of-2024"));
+    EnvironmentVariable path("PATH", world.Path("reports-of-2024"));
     ScriptedConsole console("<PgDn><CtrlK>D<Enter><Esc>");
     ViewFile("ONPATH.TXT");
     EXPECT_FALSE(SomeShotShowsStatus(console, "Файла не е намерен"));
