@@ -58,17 +58,6 @@ bool PlainScan(const std::vector<std::string>& lines, const std::string& pattern
     return found;
 }
 
-double PlainScanSeconds(const std::vector<std::string>& lines, const std::string& pattern, bool fold) {
-    constexpr int Rounds = 20;
-    Clock::duration best = Clock::duration::max();
-    for (int r = 0; r < Rounds; ++r) {
-        const auto start = Clock::now();
-        benchmark::DoNotOptimize(PlainScan(lines, pattern, fold));
-        best = std::min(best, Clock::now() - start);
-    }
-    return Seconds(best);
-}
-
 void BM_SearchAbsentText(benchmark::State& state) {
     const bool ignoreCase = state.range(0) != 0;
     LoadedViewer viewer(ReportLine, true);
@@ -76,24 +65,29 @@ void BM_SearchAbsentText(benchmark::State& state) {
     ViewerState.searchText = Utf8ToMik(ignoreCase ? "стоянова" : "СТОЯНОВА");
     ViewerState.ignoreCase = ignoreCase;
     const std::string pattern = ignoreCase ? UpCaseText(ViewerState.searchText) : ViewerState.searchText;
-    const double plain = PlainScanSeconds(viewer.lines, pattern, ignoreCase);
 
-    Clock::duration spent{};
+    // Each round scans both ways, so that both see the machine as it is then, and the ratio is
+    // of two means over the same rounds.
+    Clock::duration spent{}, plain{};
     for (auto _ : state) {
+        const auto plainStart = Clock::now();
+        benchmark::DoNotOptimize(PlainScan(viewer.lines, pattern, ignoreCase));
+        plain += Clock::now() - plainStart;
         viewer.console.AddKeys("<Enter>");   // for the notice "Стринга не е открит"
         ViewerState.searchTop = 0;           // from the first line, as a new search
         const auto start = Clock::now();
         FindNext();
         spent += Clock::now() - start;
+        state.SetIterationTime(Seconds(Clock::now() - start));
     }
     if (ViewerState.searchLine != MaxLines) state.SkipWithError("the search did not reach the end");
     // What the budget cannot hold lives in the swap file: at least half the store.
     if (fs::file_size("BROWSER.SWP") < MaxLines / 2 * LineElementSize)
         state.SkipWithError("the store did not page");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * MaxLines * LineElementSize);
-    state.counters["xPlainScan"] = Seconds(spent) / static_cast<double>(state.iterations()) / plain;
+    state.counters["xPlainScan"] = Seconds(spent) / Seconds(plain);
 }
-BENCHMARK(BM_SearchAbsentText)->ArgName("ignoreCase")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchAbsentText)->ArgName("ignoreCase")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

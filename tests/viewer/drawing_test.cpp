@@ -4,8 +4,7 @@
 
 TEST_F(ViewerTest, FrameTitleAndStripedRows) {
     WriteWork("R.TXT", NumberedLines(30));
-    ScriptedConsole console("<Esc>");
-    ViewFile("R.TXT");
+    const ScriptedConsole& console = RunViewer("<Esc>");
     const ScreenCells& seen = console.ScreenAtLastRequest();
     const std::string top = ScreenText(seen, 1);
     EXPECT_NE(top.find("─  РАЗГЛЕЖДАНЕ НА ДАННИ ЗА ПЕЧАТ  ─"), std::string::npos) << top;
@@ -46,8 +45,7 @@ TEST_F(ViewerTest, RulerShowsTheLinePositions) {
     for (const auto& c : rulers) {
         SCOPED_TRACE(c.name);
         FreshStart();
-        ScriptedConsole console(c.keys + "<Esc>");
-        ViewFile("R.TXT");
+        const ScriptedConsole& console = RunViewer(c.keys + "<Esc>");
         const ScreenCells& seen = console.ScreenAtLastRequest();
         const std::string begins = c.begins;
         EXPECT_EQ(ScreenText(seen, 1, 2, 1 + Glyphs(begins)), begins);
@@ -60,8 +58,7 @@ TEST_F(ViewerTest, RulerShowsTheLinePositions) {
 
 TEST_F(ViewerTest, RulerOffBringsBackTheTitleRow) {
     WriteWork("R.TXT", NumberedLines(30));
-    ScriptedConsole console("<AltR><Right><AltR><Esc>");
-    ViewFile("R.TXT");
+    const ScriptedConsole& console = RunViewer("<AltR><Right><AltR><Esc>");
     const auto& shots = console.Shots();
     ASSERT_GE(shots.size(), 4u);
     EXPECT_NE(ScreenText(shots[1].cells, 1), ScreenText(shots[0].cells, 1));
@@ -71,8 +68,7 @@ TEST_F(ViewerTest, RulerOffBringsBackTheTitleRow) {
 
 TEST_F(ViewerTest, StatusLineFields) {
     WriteWork("R.TXT", NumberedLines(100));
-    ScriptedConsole console(Repeat("<PgDn>", 4) + Repeat("<Right>", 4) + "<Esc>");
-    ViewFile("R.TXT");
+    const ScriptedConsole& console = RunViewer(Repeat("<PgDn>", 4) + Repeat("<Right>", 4) + "<Esc>");
     const ScreenCells& seen = console.ScreenAtLastRequest();
     const std::string bytes = std::to_string(ReadFileBytes(world.Work() + "/R.TXT").size());
     EXPECT_EQ(ScreenText(seen, 25, 3, 15), "R.TXT        ");
@@ -91,8 +87,7 @@ TEST_F(ViewerTest, StatusLineFields) {
 
 TEST_F(ViewerTest, EmptyFileStatusAndRows) {
     WriteWork("E.TXT", "");
-    ScriptedConsole console("<Esc>");
-    ViewFile("E.TXT");
+    const ScriptedConsole& console = RunViewer("<Esc>", "E.TXT");
     const ScreenCells& seen = console.ScreenAtLastRequest();
     EXPECT_EQ(ScreenText(seen, 25, 17, 36), "Редове: 1 - 0       ");
     EXPECT_EQ(ScreenText(seen, 25, 49, 61), "Всичко: 0    ");
@@ -109,8 +104,7 @@ TEST_F(ViewerTest, RowsFromFirstColumn) {
     // Line 1 has 10 characters, line 2 has 11, line 3 has 9: at column 10 the first shows its
     // last character alone, the second two characters and the third is blank.
     WriteWork("R.TXT", "abcdefghij\r\nabcdefghijk\r\nabcdefghi\r\n");
-    ScriptedConsole console(Repeat("<Right>", 9) + "<Esc>");
-    ViewFile("R.TXT");
+    const ScriptedConsole& console = RunViewer(Repeat("<Right>", 9) + "<Esc>");
     const ScreenCells& seen = console.ScreenAtLastRequest();
     EXPECT_EQ(TextRow(seen, 1), "j" + std::string(77, ' '));
     EXPECT_EQ(TextRow(seen, 2), "jk" + std::string(76, ' '));
@@ -119,8 +113,7 @@ TEST_F(ViewerTest, RowsFromFirstColumn) {
 
 TEST_F(ViewerTest, HelpWindowShowsTheCommandsAndRestoresTheScreen) {
     WriteWork("R.TXT", NumberedLines(30));
-    ScriptedConsole console("<F1><Down><MouseBoth><MouseLeft><Esc>");
-    ViewFile("R.TXT");
+    const ScriptedConsole& console = RunViewer("<F1><Down><MouseBoth><MouseLeft><Esc>");
     const auto& shots = console.Shots();
     ASSERT_GE(shots.size(), 5u);
     const ScreenCells& before = shots[0].cells;
@@ -242,8 +235,7 @@ TEST_F(ViewerTest, MouseButtonsAnswerThePromptsWhenAMouseIsPresent) {
 
 TEST_F(ViewerTest, TheLineFieldOfFiveDigitNumbersLeavesNoDigitBehind) {
     WriteWork("R.TXT", NumberedLines(10100, 20));
-    ScriptedConsole console("<CtrlQ>l10000<Enter><CtrlQ>R<Esc>");
-    ViewFile("R.TXT");
+    const ScriptedConsole& console = RunViewer("<CtrlQ>l10000<Enter><CtrlQ>R<Esc>");
     const auto& shots = console.Shots();
     ASSERT_GE(shots.size(), 2u);
     const ScreenCells& deep = shots[shots.size() - 3].cells;   // before Ctrl-Q R and its second key

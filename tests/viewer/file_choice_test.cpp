@@ -29,8 +29,7 @@ const ScriptedConsole::Shot* ListShot(const ScriptedConsole& console) {
 TEST_F(ViewerTest, FileOnlyInAPathDirectoryIsShownWithoutAList) {
     WriteFileBytes(world.Path("reports/ONPATH.TXT"), "from the path\r\n");
     EnvironmentVariable path("PATH", world.Path("nothing") + ":" + world.Path("reports"));
-    ScriptedConsole console("<Esc>");
-    ViewFile("ONPATH.TXT");
+    const ScriptedConsole& console = RunViewer("<Esc>", "ONPATH.TXT");
     EXPECT_EQ(NoticeShot(console), nullptr);
     EXPECT_EQ(ListShot(console), nullptr);
     EXPECT_TRUE(console.Tones().empty());
@@ -44,8 +43,7 @@ TEST_F(ViewerTest, MissingFileShowsTheNoticeAndThePickList) {
     WriteWork("B.TXT", "file b\r\n");
     // The list: A.TXT, B.TXT; Down and Enter pick B. Then the name prompt wants an existing
     // name: a wrong one first, then A.TXT; B, the one picked, is shown.
-    ScriptedConsole console("<Down><Enter>NONE.TXT<Enter><Enter>A.TXT<Enter><Esc>");
-    ViewFile("GONE.TXT");
+    const ScriptedConsole& console = RunViewer("<Down><Enter>NONE.TXT<Enter><Enter>A.TXT<Enter><Esc>", "GONE.TXT");
 
     const ScriptedConsole::Shot* notice = NoticeShot(console);
     ASSERT_NE(notice, nullptr);
@@ -123,8 +121,7 @@ TEST_F(ViewerTest, OpenFromListLoadsTheChosenFile) {
     for (const char* key : {"<F3>", "<AltF>"}) {
         SCOPED_TRACE(key);
         FreshStart();
-        ScriptedConsole console(std::string("<PgDn><Right><CtrlK>5<AltR>") + key + "<Down><Enter><Esc>");
-        ViewFile("A.TXT");
+        const ScriptedConsole& console = RunViewer(std::string("<PgDn><Right><CtrlK>5<AltR>") + key + "<Down><Enter><Esc>", "A.TXT");
         const ScriptedConsole::Shot* list = ListShot(console);
         ASSERT_EQ(list, nullptr) << "no notice came before, so the list keeps the single frame";
         EXPECT_EQ(MikToUtf8(ViewerState.fileName), "B.TXT");
@@ -160,8 +157,7 @@ TEST_F(ViewerTest, OpenByNameLoadsAFileFoundAnywhereSearched) {
     for (const char* key : {"<CtrlK>D", "<CtrlK>d", "<CtrlK><CtrlD>"}) {
         SCOPED_TRACE(key);
         FreshStart();
-        ScriptedConsole console(std::string("<PgDn>") + key + "ONPATH.TXT<Enter><Esc>");
-        ViewFile("A.TXT");
+        const ScriptedConsole& console = RunViewer(std::string("<PgDn>") + key + "ONPATH.TXT<Enter><Esc>", "A.TXT");
         EXPECT_EQ(MikToUtf8(ViewerState.shortName), "ONPATH.TXT   ");
         EXPECT_EQ(TextRow(console.ScreenAtLastRequest(), 1), Visible("from the path", 1));
         // The prompt offered the file shown.
@@ -171,8 +167,7 @@ TEST_F(ViewerTest, OpenByNameLoadsAFileFoundAnywhereSearched) {
 
 TEST_F(ViewerTest, OpenByNameMissThenEscKeepsTheFileAndItsPlace) {
     WriteWork("A.TXT", NumberedLines(50));
-    ScriptedConsole console("<PgDn><Right><CtrlK>3<CtrlK>DNONE.TXT<Enter><Enter><Esc><Esc>");
-    ViewFile("A.TXT");
+    const ScriptedConsole& console = RunViewer("<PgDn><Right><CtrlK>3<CtrlK>DNONE.TXT<Enter><Enter><Esc><Esc>", "A.TXT");
     EXPECT_TRUE(SomeShotShowsStatus(console, "Файла не е намерен. Натиснете клавиш..."));
     // The prompt came back with the name as typed.
     EXPECT_TRUE(SomeShotShowsStatus(console, "Файл: NONE.TXT"));
@@ -185,8 +180,7 @@ TEST_F(ViewerTest, OpenByNameMissThenEscKeepsTheFileAndItsPlace) {
 
 TEST_F(ViewerTest, OpenByNameOfTheFileShownReloadsIt) {
     WriteWork("A.TXT", NumberedLines(50));
-    ScriptedConsole console("<PgDn><Right><CtrlK>3<CtrlK>D<Enter><Esc>");
-    ViewFile("A.TXT");
+    const ScriptedConsole& console = RunViewer("<PgDn><Right><CtrlK>3<CtrlK>D<Enter><Esc>", "A.TXT");
     EXPECT_EQ(ViewerState.topLine, 1);
     EXPECT_EQ(ViewerState.firstColumn, 1);
     EXPECT_FALSE(ViewerState.markers[3].isSet);
@@ -210,8 +204,7 @@ TEST_F(ViewerTest, OpenByNameDefaultAfterALongNameReloadsTheFileShown) {
     for (const auto& w : ways) {
         SCOPED_TRACE(w.name);
         FreshStart();
-        ScriptedConsole console(w.opening + "<PgDn><CtrlK>D<Enter><Esc>");
-        ViewFile("A.TXT");
+        const ScriptedConsole& console = RunViewer(w.opening + "<PgDn><CtrlK>D<Enter><Esc>", "A.TXT");
         EXPECT_EQ(MikToUtf8(ViewerState.fileName), "REPORT-2.TXT");
         EXPECT_TRUE(SomeShotShowsStatus(console, "Файл: REPORT-2.TXT"));
         EXPECT_FALSE(SomeShotShowsStatus(console, "Файла не е намерен"));
@@ -223,8 +216,7 @@ TEST_F(ViewerTest, OpenByNameDefaultAfterALongNameReloadsTheFileShown) {
 TEST_F(ViewerTest, OpenByNameDefaultAfterAPathFolderWithALongName) {
     WriteFileBytes(world.Path("reports-of-2024/ONPATH.TXT"), "from the path\r\n" + NumberedLines(50));
     EnvironmentVariable path("PATH", world.Path("reports-of-2024"));
-    ScriptedConsole console("<PgDn><CtrlK>D<Enter><Esc>");
-    ViewFile("ONPATH.TXT");
+    const ScriptedConsole& console = RunViewer("<PgDn><CtrlK>D<Enter><Esc>", "ONPATH.TXT");
     EXPECT_FALSE(SomeShotShowsStatus(console, "Файла не е намерен"));
     EXPECT_EQ(ViewerState.topLine, 1) << "reloaded";
     EXPECT_EQ(TextRow(console.ScreenAtLastRequest(), 1), Visible("from the path", 1));

@@ -62,8 +62,7 @@ TEST_F(ViewerTest, KeysMoveTheWindow) {
     for (const auto& c : moves) {
         SCOPED_TRACE(c.name);
         FreshStart();
-        ScriptedConsole console(c.keys + "<Esc>");
-        ViewFile("R.TXT");
+        const ScriptedConsole& console = RunViewer(c.keys + "<Esc>");
         EXPECT_EQ(console.KeysLeft(), 0u);
         EXPECT_EQ(ViewerState.topLine, c.topLine);
         EXPECT_EQ(ViewerState.firstColumn, c.firstColumn);
@@ -84,16 +83,14 @@ TEST_F(ViewerTest, LineScrollsKeepEveryRowRight) {
     // Up and Down scroll the window by a row before redrawing; every row must still show its
     // own line, the new one included.
     WriteWork("R.TXT", NumberedLines(40));
-    ScriptedConsole console("<Down><Down><Down><Up><Esc>");
-    ViewFile("R.TXT");
+    const ScriptedConsole& console = RunViewer("<Down><Down><Down><Up><Esc>");
     const ScreenCells& seen = console.ScreenAtLastRequest();
     for (int r = 1; r <= 23; ++r) EXPECT_EQ(TextRow(seen, r), Visible(NumberedLine(r + 2), 1)) << "row " << r;
 }
 
 TEST_F(ViewerTest, EmptyFileNeverMovesBelowLineOne) {
     WriteWork("E.TXT", "");
-    ScriptedConsole console("<Down><PgDn><End><Up><PgUp><CtrlQ>C<Esc>");
-    ViewFile("E.TXT");
+    const ScriptedConsole& console = RunViewer("<Down><PgDn><End><Up><PgUp><CtrlQ>C<Esc>", "E.TXT");
     EXPECT_EQ(ViewerState.topLine, 1);
     EXPECT_EQ(ViewerState.lastTop, 1);
     EXPECT_EQ(ScreenText(console.ScreenAtLastRequest(), 25, 17, 36), "Редове: 1 - 0       ");
@@ -117,8 +114,7 @@ TEST_F(ViewerTest, LeaveKeysEndTheViewerAndEraseTheSwapFile) {
     for (const auto& c : leaveKeys) {
         SCOPED_TRACE(c.name);
         FreshStart();
-        ScriptedConsole console(std::string("<Down>") + c.key + "<Down>");
-        ViewFile("R.TXT");   // returns: leaving is no end of the program
+        const ScriptedConsole& console = RunViewer(std::string("<Down>") + c.key + "<Down>");   // returns: leaving is no end of the program
         EXPECT_EQ(console.KeysLeft(), 1u);
         EXPECT_FALSE(SwapFileLeft());
         // The screen is left blank in light green on blue, with a block cursor.

@@ -35,8 +35,7 @@ TEST_F(ViewerTest, LoadFollowsTheTextFileRules) {
         SCOPED_TRACE(c.name);
         FreshStart();
         WriteWork("R.TXT", c.bytes);
-        ScriptedConsole console("<Esc>");
-        ViewFile("R.TXT");
+        const ScriptedConsole& console = RunViewer("<Esc>");
         EXPECT_EQ(ViewerState.lineCount, c.lines.size());
         EXPECT_EQ(ViewerState.fileSize, static_cast<int64_t>(c.bytes.size()));
         const ScreenCells& seen = console.ScreenAtLastRequest();
@@ -48,8 +47,7 @@ TEST_F(ViewerTest, LoadFollowsTheTextFileRules) {
 
 TEST_F(ViewerTest, LongLinesShowTheirEndAtColumn255) {
     WriteWork("R.TXT", std::string(254, 'a') + "XYZ\r\n");   // 257 characters: "XY" survive
-    ScriptedConsole console(Repeat("<CtrlRight>", 13) + "<Esc>");
-    ViewFile("R.TXT");
+    const ScriptedConsole& console = RunViewer(Repeat("<CtrlRight>", 13) + "<Esc>");
     EXPECT_EQ(ViewerState.firstColumn, 255);
     EXPECT_EQ(TextRow(console.ScreenAtLastRequest(), 1), "X" + std::string(77, ' '));
 }
@@ -58,8 +56,7 @@ TEST_F(ViewerTest, MoreThan64000LinesShowTheFirst64000) {
     std::string bytes;
     for (int n = 1; n <= 64010; ++n) bytes += std::to_string(n) + "\r\n";
     WriteWork("R.TXT", bytes);
-    ScriptedConsole console("<End><Esc>");
-    ViewFile("R.TXT");
+    const ScriptedConsole& console = RunViewer("<End><Esc>");
     EXPECT_EQ(ViewerState.lineCount, 64000);
     EXPECT_EQ(ViewerState.totalText, "64000");
     EXPECT_EQ(ViewerState.lastTop, 63978);
@@ -72,8 +69,7 @@ TEST_F(ViewerTest, MoreThan64000LinesShowTheFirst64000) {
 
 TEST_F(ViewerTest, ExactlyOneScreenfulEndsAtLineOne) {
     WriteWork("R.TXT", NumberedLines(23));
-    ScriptedConsole console("<End><PgDn><Esc>");
-    ViewFile("R.TXT");
+    const ScriptedConsole& console = RunViewer("<End><PgDn><Esc>");
     EXPECT_EQ(ViewerState.lastTop, 1);
     EXPECT_EQ(ViewerState.topLine, 1);
     EXPECT_EQ(TextRow(console.ScreenAtLastRequest(), 23), Visible(NumberedLine(23), 1));
@@ -100,8 +96,7 @@ TEST_F(ViewerTest, LoadNormalisesTheName) {
         SCOPED_TRACE(c.name);
         FreshStart();
         WriteWork(c.hostFile, "x\r\n");
-        ScriptedConsole console("<Esc>");
-        ViewFile(M(c.given));
+        const ScriptedConsole& console = RunViewer("<Esc>", M(c.given));
         EXPECT_EQ(MikToUtf8(ViewerState.fileName), c.fileName);
         EXPECT_EQ(MikToUtf8(ViewerState.shortName), c.shortName);
         EXPECT_EQ(ScreenText(console.ScreenAtLastRequest(), 25, 3, 15), c.shortName);

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 // Line n of a numbered report: "line n" and then the line position of every further
 // character as its last digit, so any column shows which position it holds.
@@ -84,6 +86,18 @@ protected:
         WriteFileBytes(world.Work() + "/" + name, bytes);
     }
     bool SwapFileLeft() const { return HostFileExists(world.Work() + "/BROWSER.SWP"); }
+    // The prologue of a viewer test: a console with the script `keys`, then the viewer on `file`
+    // (of the work folder) until it returns; an end of the program fails the test with the
+    // ProgramEnded it throws. The console stays for the test to look at until the next run.
+    const ScriptedConsole& RunViewer(std::string_view keys, std::string_view file = "R.TXT") {
+        viewerConsole.reset();
+        viewerConsole.emplace(keys);
+        ViewFile(file);
+        return *viewerConsole;
+    }
 
     TempWorld world;
+
+private:
+    std::optional<ScriptedConsole> viewerConsole;
 };
