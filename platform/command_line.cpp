@@ -1,6 +1,7 @@
 // command_line.cpp - arguments are read before the run time, the terminal or any file is
 // touched, so `listcheck --help | less` works and a mistyped option creates nothing.
 #include "platform/command_line.h"
+#include "platform/platform.h"
 #include "platform/explain.h"
 
 #include <cstdio>

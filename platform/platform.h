@@ -1,7 +1,8 @@
 // platform.h - how the programs meet Linux. Owns the video memory (an 80 x 25 array of cells),
-// the console that shows it and reads keys (a real terminal or a scripted one for tests),
-// DOS-style paths and drives, host files and text files, the run time's single exit path,
-// the printer and the MIK code page.
+// the console interface that shows it, reads keys and ends the program, with the terminal
+// behind it (tests install the scripted console of scripted/), the PC key codes, DOS-style
+// paths and drives, host files and text files, the run time's single exit path, the printer,
+// the MIK code page and UTF-8. Each rule a console backend or a caller needs lives here once.
 //
 // Every file operation is checked here: a failure ends the run through RunError, so callers
 // never test results. The few operations that must answer their caller instead take an

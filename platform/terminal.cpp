@@ -106,7 +106,7 @@ TerminalInput::Event TerminalInput::Read(int timeoutMs, std::deque<uint16_t>& ke
 TerminalInput::Event TerminalInput::ReadAfterEscape(std::deque<uint16_t>& keys) {
     const int c = NextByte(0);
     if (c == ERR) {
-        keys.push_back(0x011B);
+        keys.push_back(KeyEsc);
         return Event::Input;
     }
     if (BeginsTerminalString(c)) {
@@ -130,7 +130,7 @@ TerminalInput::Event TerminalInput::ReadAfterEscape(std::deque<uint16_t>& keys) 
         }
     }
     // Esc, then a key of its own that came quickly after it.
-    keys.push_back(0x011B);
+    keys.push_back(KeyEsc);
     ungetch(c);
     return Event::Input;
 }

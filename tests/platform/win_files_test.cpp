@@ -17,26 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Sets a variable for one test and puts back what was there.
-class Variable {
-public:
-    Variable(std::string name, const std::string& value) : name(std::move(name)) {
-        const char* old = std::getenv(this->name.c_str());
-        had = old != nullptr;
-        if (had) saved = old;
-        if (value.empty()) UnsetHostVariable(this->name);
-        else SetHostVariable(this->name, value);
-    }
-    ~Variable() {
-        if (had) SetHostVariable(name, saved);
-        else UnsetHostVariable(name);
-    }
-
-private:
-    std::string name, saved;
-    bool had = false;
-};
-
 std::string Windows(std::string path) {
     for (char& c : path)
         if (c == '/') c = '\\';
@@ -54,7 +34,7 @@ TEST(WindowsPaths, DrivesAreRealUnlessAVariableMapsThem) {
     TempWorld world;
     ScriptedConsole console;
     MakeDirs(world.Path("d/DATA"));
-    Variable d("TAVRILON_DRIVE_D", world.Path("d"));
+    EnvironmentVariable d("TAVRILON_DRIVE_D", world.Path("d"));
     EXPECT_EQ(Resolved("D:\\DATA\\X.DBF"), Windows(world.Path("d")) + "\\DATA\\X.DBF");
     // The file system finds names without regard to case; they stay as written.
     EXPECT_EQ(Resolved("d:/data/x.dbf"), Windows(world.Path("d")) + "\\data\\x.dbf");
@@ -62,7 +42,7 @@ TEST(WindowsPaths, DrivesAreRealUnlessAVariableMapsThem) {
     // The temporary folder's own drive, with no variable for it, is the drive itself.
     const std::string root = Windows(world.Root());
     ASSERT_EQ(root[1], ':');
-    Variable unmapped(std::string("TAVRILON_DRIVE_") + static_cast<char>(std::toupper(root[0])), "");
+    EnvironmentVariable unmapped(std::string("TAVRILON_DRIVE_") + static_cast<char>(std::toupper(root[0])), nullptr);
     MakeDirs(world.Path("real"));
     EXPECT_EQ(Resolved(root + "\\real\\NEW.TXT"), root + "\\real\\NEW.TXT");
 
@@ -75,9 +55,9 @@ TEST(WindowsPaths, TheConfigurationLivesInTheProfileFolderUnlessDriveCIsMapped) 
     TempWorld world;
     ScriptedConsole console;
     MakeDirs(world.Path("profile"));
-    Variable profile("USERPROFILE", world.Path("profile"));
+    EnvironmentVariable profile("USERPROFILE", world.Path("profile"));
     {
-        Variable c("TAVRILON_DRIVE_C", "");
+        EnvironmentVariable c("TAVRILON_DRIVE_C", nullptr);
         EXPECT_EQ(Resolved("c:\\tavrilon.cfg"), Windows(world.Path("profile")) + "\\tavrilon.cfg");
         EXPECT_EQ(Resolved("\\TAVRILON.CFG"), Windows(world.Path("profile")) + "\\TAVRILON.CFG");
         // Everything else on C: is the real drive.
@@ -105,28 +85,25 @@ TEST(WindowsPaths, SharesKeepServerAndShareAsWritten) {
     EXPECT_EQ(host, "");
 }
 
-// The host helpers take narrow names in the system's code page; these names are UTF-8.
-fs::path Utf8Path(const std::string& utf8) { return fs::path(WideOf(utf8)); }
-
 TEST(WindowsFiles, CyrillicNamesAreOpened) {
     TempWorld world;
     ScriptedConsole console;
     const std::string name = M("отчет.txt");
     {
-        std::ofstream out(Utf8Path(world.Work() + "/отчет.txt"), std::ios::binary);
+        std::ofstream out(HostFsPath(world.Work() + "/отчет.txt"), std::ios::binary);
         out << "abc";
     }
     HostFile f;
     OpenHostFile(f, name, OpenMode::ReadWrite);
     char bytes[8] = {};
-    EXPECT_EQ(ReadHostFile(f, bytes, sizeof bytes), 3u);
+    EXPECT_EQ(ReadHostFileAt(f, 0, bytes, sizeof bytes), 3u);
     EXPECT_EQ(std::string(bytes), "abc");
     CloseHostFile(f);
     // Created under the name as written, found again without regard to case.
     TextFile report;
     CreateText(report, M("СПРАВКА.txt"));
     CloseText(report);
-    EXPECT_TRUE(fs::exists(Utf8Path(world.Work() + "/СПРАВКА.txt")));
+    EXPECT_TRUE(fs::exists(HostFsPath(world.Work() + "/СПРАВКА.txt")));
     EXPECT_TRUE(FileExists(M("справка.TXT")));
 }
 
@@ -142,9 +119,8 @@ TEST(WindowsFiles, TablesAreSharedWithTheRegistersOwnSystem) {
     int error = -1;
     OpenHostFile(f, "TABLE.DBF", OpenMode::ReadWrite, &error);
     EXPECT_EQ(error, 0);
-    SeekHostFile(f, 4);
     char bytes[3] = {};
-    EXPECT_EQ(ReadHostFile(f, bytes, 2), 2u);
+    EXPECT_EQ(ReadHostFileAt(f, 4, bytes, 2), 2u);
     EXPECT_EQ(std::string(bytes), "45");
     CloseHostFile(f);
     CloseHandle(other);
@@ -205,7 +181,7 @@ TEST(WindowsFiles, PathListsItsFoldersWithSemicolons) {
     MakeDirs(world.Path("a"));
     MakeDirs(world.Path("b"));
     WriteFileBytes(world.Path("b/NOTES.TXT"), "x");
-    Variable path("PATH", Windows(world.Path("a")) + ";" + Windows(world.Path("b")));
+    EnvironmentVariable path("PATH", Windows(world.Path("a")) + ";" + Windows(world.Path("b")));
     std::string found;
     ASSERT_TRUE(FindOnPath("notes.txt", found));
     EXPECT_EQ(Resolved(found), Windows(world.Path("b")) + "\\notes.txt");
@@ -214,7 +190,7 @@ TEST(WindowsFiles, PathListsItsFoldersWithSemicolons) {
 // Files in a folder by their Windows names, hidden ones included.
 std::vector<std::string> Entries(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(Utf8Path(folder))) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(HostFsPath(folder))) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -257,7 +233,7 @@ TEST(WindowsSwapFile, ALeftOverSwapFileIsMadeAnewAndKeptWhenAsked) {
     CreateSwapFile(s, "browser.swp", &error);
     ASSERT_EQ(error, 0);
     EXPECT_TRUE(s.named);
-    EXPECT_EQ(HostFileSize(s.file), 0);
+    EXPECT_EQ(OpenFileSize(s.file), 0);
     EXPECT_EQ(CloseSwapFile(s, false), 0);
     EXPECT_TRUE(HostFileExists(world.Work() + "/BROWSER.SWP"));
 }
@@ -293,7 +269,7 @@ TEST(WindowsSwapFile, ADirectoryUnderTheNameIsAccessDenied) {
 TEST(WindowsPrinter, AFileIsMadeAtTheFirstWriteAndAddedTo) {
     TempWorld world;
     ScriptedConsole console;
-    Variable printer("TAVRILON_LPT1", Windows(world.Path("printer.prn")));
+    EnvironmentVariable printer("TAVRILON_LPT1", Windows(world.Path("printer.prn")));
     StartPrinter();
     EXPECT_FALSE(HostFileExists(world.Path("printer.prn")));   // a run that prints nothing leaves nothing
     EXPECT_TRUE(PrinterWrite("first\r\n"));
@@ -306,7 +282,7 @@ TEST(WindowsPrinter, AFileIsMadeAtTheFirstWriteAndAddedTo) {
 TEST(WindowsPrinter, APrinterThatCannotBeOpenedFailsEveryWrite) {
     TempWorld world;
     ScriptedConsole console;
-    Variable printer("TAVRILON_LPT1", Windows(world.Path("no/such/folder/printer.prn")));
+    EnvironmentVariable printer("TAVRILON_LPT1", Windows(world.Path("no/such/folder/printer.prn")));
     StartPrinter();
     EXPECT_FALSE(PrinterWrite("x"));
     EXPECT_FALSE(PrinterWrite("y"));
@@ -317,7 +293,7 @@ TEST(WindowsPrinter, ACommandGetsEachPrintJobThroughCmd) {
     TempWorld world;
     ScriptedConsole console;
     const std::string out = Windows(world.Path("printed.txt"));
-    Variable printer("TAVRILON_LPT1", "|\"" + ProgramDirectory() + "\\appendinput.exe\" \"" + out + "\"");
+    EnvironmentVariable printer("TAVRILON_LPT1", "|\"" + ProgramDirectory() + "\\appendinput.exe\" \"" + out + "\"");
     StartPrinter();
     EXPECT_TRUE(PrinterWrite("page one\r\n"));
     EndPrintJob();   // the command ends: its job is handed over

@@ -106,23 +106,27 @@ void UnwritableFile::SetImmutable([[maybe_unused]] bool on) {
 #endif
 }
 
+fs::path HostFsPath(const std::string& hostPath) {
+    return fs::path(std::u8string(hostPath.begin(), hostPath.end()));
+}
+
 void WriteFileBytes(const std::string& hostPath, std::string_view bytes) {
-    fs::path p(hostPath);
+    const fs::path p = HostFsPath(hostPath);
     if (p.has_parent_path()) fs::create_directories(p.parent_path());
-    std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + hostPath);
 }
 
 std::string ReadFileBytes(const std::string& hostPath) {
-    std::ifstream in(hostPath, std::ios::binary);
+    std::ifstream in(HostFsPath(hostPath), std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + hostPath);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool HostFileExists(const std::string& hostPath) { return fs::exists(hostPath); }
+bool HostFileExists(const std::string& hostPath) { return fs::exists(HostFsPath(hostPath)); }
 
-void MakeDirs(const std::string& hostPath) { fs::create_directories(hostPath); }
+void MakeDirs(const std::string& hostPath) { fs::create_directories(HostFsPath(hostPath)); }
 
 ProgramEnded RunInProcess(const std::function<void()>& program) {
     try {

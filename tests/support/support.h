@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "scripted/scripted_console.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -76,6 +77,10 @@ private:
     std::string path;
     bool works = false;
 };
+
+// A host path (UTF-8, as the programs' host names are) for the standard library, which on
+// Windows would otherwise read a narrow name in the system's code page.
+std::filesystem::path HostFsPath(const std::string& hostPath);
 
 // Whole files, as raw bytes, by host path.
 void WriteFileBytes(const std::string& hostPath, std::string_view bytes);
