@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+// Names longer than this are cut to it before use.
+inline constexpr size_t MaxFileName = 79;
+
 // DOS compares names in MIK's upper case (UpCaseText) and sees a longer host name under its
 // 8.3 form (ShortElement), both in platform.h for the toolkit too.
 // The components of a DOS path, split at '\\' and '/'; empty ones dropped.

@@ -2,13 +2,13 @@
 // code, unless the caller asked to be told (an `error` pointer). Open files are registered so
 // the exit steps can flush and close them, whatever way the program ends.
 #include "platform/platform.h"
-#include "platform/open_files.h"
+#include "platform/dos_names.h"
 #include "platform/explain.h"
+#include "platform/open_files.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -23,23 +23,23 @@ void Unregister(std::vector<T*>& list, T* item) {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
 }
 
-// Whether a read or write that failed with `err` is to be made again: after a signal (which
-// ends the program here when it is one of the terminating ones) and, on a descriptor that
-// cannot take or give bytes yet, once it can. A failure with a signal pending (SIGXFSZ or
-// SIGPIPE, raised by that very write) ends the program through the signal as well.
-bool TryAgain(int fd, int err, short events) {
-    CheckPendingSignal();
-    if (err == EINTR) return true;
-    if (err != EAGAIN) return false;
-    WaitForDescriptor(fd, events, -1);
-    return true;
+// Either tells the caller (error non-null) or ends the run with the code.
+void Fail(int code, int* error) {
+    if (!error) RunError(code);
+    *error = code;
+    HandOverFailure();   // what failed is the caller's to explain, if it ends the run over it
+}
+
+// Puts a newly opened file on the list the exit steps close.
+void RegisterOpenFile(HostFile& f) {
+    ForgetFailure();   // what failed before is no longer the last failure
+    openHostFiles.push_back(&f);
 }
 
 bool WriteAll(int fd, const uint8_t* data, size_t n, int& err) {
     while (n > 0) {
-        ssize_t w = ::write(fd, data, n);
+        const ssize_t w = WriteSome(fd, data, n);
         if (w < 0) {
-            if (TryAgain(fd, errno, POLLOUT)) continue;
             err = errno;
             return false;
         }
@@ -47,14 +47,6 @@ bool WriteAll(int fd, const uint8_t* data, size_t n, int& err) {
         n -= static_cast<size_t>(w);
     }
     return true;
-}
-
-// One read(); -1 with the error in errno only for a failure that stays.
-ssize_t ReadSome(int fd, void* buffer, size_t n) {
-    for (;;) {
-        ssize_t r = ::read(fd, buffer, n);
-        if (r >= 0 || !TryAgain(fd, errno, POLLIN)) return r;
-    }
 }
 
 int WriteErrorCode(int err) { return err == ENOSPC ? ErrDiskWrite : DosErrorFromErrno(err); }
@@ -76,7 +68,7 @@ bool FillText(TextFile& t, int* error) {
     t.pos = t.filled = 0;
     // A long read (a file of one endless line) still shows the screen and hears a signal.
     PresentWhileWorking();
-    ssize_t n = ReadSome(t.file.fd, t.buffer.data(), t.buffer.size());
+    const ssize_t n = ReadSome(t.file.fd, t.buffer.data(), t.buffer.size());
     if (n < 0) {
         NoteFileFailure("read", t.file.name, t.file.hostPath, errno);
         Fail(DosErrorFromErrno(errno), error);
@@ -87,17 +79,6 @@ bool FillText(TextFile& t, int* error) {
 }
 
 }  // namespace
-
-void Fail(int code, int* error) {
-    if (!error) RunError(code);
-    *error = code;
-    HandOverFailure();   // what failed is the caller's to explain, if it ends the run over it
-}
-
-void RegisterOpenFile(HostFile& f) {
-    ForgetFailure();   // what failed before is no longer the last failure
-    openHostFiles.push_back(&f);
-}
 
 int DosErrorFromErrno(int err) {
     switch (err) {
@@ -112,11 +93,23 @@ void OpenHostFile(HostFile& f, std::string_view dosName, OpenMode mode, int* err
     if (error) *error = 0;
     f.fd = -1;
     int pathError = 0;
-    const std::string host = HostPath(dosName.substr(0, 79), &pathError,
-                                      mode == OpenMode::Create ? NameForms::NoShortForm : forms);
-    if (pathError) NoteUnresolvedName(mode == OpenMode::Create ? "create" : "open", dosName.substr(0, 79));
+    const std::string_view name = dosName.substr(0, MaxFileName);
+    const std::string host = HostPath(name, &pathError, mode == OpenMode::Create ? NameForms::NoShortForm : forms);
+    if (pathError) NoteUnresolvedName(mode == OpenMode::Create ? "create" : "open", name);
     if (pathError) return Fail(pathError, error);
     OpenHostPath(f, dosName, host, mode, error);
+}
+
+void OpenHostPath(HostFile& f, std::string_view dosName, const std::string& hostPath, OpenMode mode,
+                  int* error) {
+    if (error) *error = 0;
+    f.fd = -1;
+    f.name = std::string(dosName.substr(0, MaxFileName));
+    f.hostPath = hostPath;
+    int fd = -1;
+    if (const int code = OpenHostDescriptor(dosName, hostPath, mode, fd)) return Fail(code, error);
+    f.fd = fd;
+    RegisterOpenFile(f);
 }
 
 size_t ReadHostFileAt(HostFile& f, int64_t position, void* buffer, size_t n, int* error) {
@@ -128,8 +121,7 @@ size_t ReadHostFileAt(HostFile& f, int64_t position, void* buffer, size_t n, int
     size_t got = 0;
     auto* out = static_cast<uint8_t*>(buffer);
     while (got < n) {
-        const ssize_t r = ::pread(f.fd, out + got, n - got, static_cast<off_t>(position + static_cast<int64_t>(got)));
-        if (r < 0 && TryAgain(f.fd, errno, POLLIN)) continue;
+        const ssize_t r = ReadSomeAt(f.fd, out + got, n - got, position + static_cast<int64_t>(got));
         if (r < 0) {
             NoteFileFailure("read", f.name, f.hostPath, errno);
             Fail(DosErrorFromErrno(errno), error);
@@ -146,8 +138,7 @@ void WriteHostFileAt(HostFile& f, int64_t position, const void* buffer, size_t n
     if (f.fd < 0) return Fail(ErrNotOpenForWriting, error);
     auto* in = static_cast<const uint8_t*>(buffer);
     for (size_t done = 0; done < n;) {
-        const ssize_t w = ::pwrite(f.fd, in + done, n - done, static_cast<off_t>(position + static_cast<int64_t>(done)));
-        if (w < 0 && TryAgain(f.fd, errno, POLLOUT)) continue;
+        const ssize_t w = WriteSomeAt(f.fd, in + done, n - done, position + static_cast<int64_t>(done));
         if (w <= 0) {   // nothing written and no error: the disk is full
             const int err = w < 0 ? errno : ENOSPC;
             NoteFileFailure("write", f.name, f.hostPath, err);

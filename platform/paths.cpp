@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr size_t MaxFileName = 79;
-
 bool IsDirectory(const std::string& hostPath) { return HostKindOf(hostPath) == HostKind::Directory; }
 
 bool Exists(const std::string& hostPath) {

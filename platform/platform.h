@@ -161,14 +161,10 @@ void RunExitSteps();
 // SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE (outside a printer write),
 // SIGALRM, SIGXCPU and SIGXFSZ end the program through the exit steps with 128 + the signal
 // number. The handlers only note the signal; every wait and every loop that works for long
-// looks at it (CheckPendingSignal), and waits on a descriptor wake for it (WaitForDescriptor).
+// looks at it (CheckPendingSignal), and waits for a descriptor wake for it.
 void InstallSignalHandlers();
 void CheckPendingSignal();
 bool SignalPending();
-// Waits until fd is ready for `events` (POLLIN, POLLOUT) or timeoutMs (-1: no limit) have
-// passed; true when it is ready. A terminating signal, also one that came just before the
-// wait, ends the program instead.
-bool WaitForDescriptor(int fd, short events, int timeoutMs);
 // What each program does first, before it opens any file or starts the terminal: the signal
 // handlers, then the printer device.
 void StartProgram();

@@ -1,11 +1,14 @@
-// Opening host files on Linux. What is done with an open file is the same on both
-// systems (files.cpp); only how a name becomes an open descriptor differs.
+// Host files on Linux: how a name becomes an open descriptor, and the reads and writes on it,
+// which a signal or a descriptor that is not ready yet interrupts. What is done with an open
+// file is the same on both systems (files.cpp).
 #include "platform/platform.h"
 #include "platform/explain.h"
 #include "platform/open_files.h"
+#include "platform/signals.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,18 +71,44 @@ int OpenExisting(std::string_view dosName, const std::string& host, OpenMode mod
     return 0;
 }
 
+// Whether a read or write that failed with `err` is to be made again: after a signal (which
+// ends the program here when it is one of the terminating ones) and, on a descriptor that
+// cannot take or give bytes yet, once it can. A failure with a signal pending (SIGXFSZ or
+// SIGPIPE, raised by that very write) ends the program through the signal as well.
+bool TryAgain(int fd, int err, short events) {
+    CheckPendingSignal();
+    if (err == EINTR) return true;
+    if (err != EAGAIN) return false;
+    WaitForDescriptor(fd, events, -1);
+    return true;
+}
+
+template <class Transfer>
+ssize_t Retried(int fd, short events, Transfer transfer) {
+    for (;;) {
+        const ssize_t moved = transfer();
+        if (moved >= 0 || !TryAgain(fd, errno, events)) return moved;
+    }
+}
+
 }  // namespace
 
-void OpenHostPath(HostFile& f, std::string_view dosName, const std::string& hostPath, OpenMode mode,
-                  int* error) {
-    if (error) *error = 0;
-    f.fd = -1;
-    f.name = std::string(dosName.substr(0, 79));
-    f.hostPath = hostPath;
-    int fd = -1;
-    const int code = mode == OpenMode::Create ? OpenForCreating(dosName, hostPath, fd)
-                                              : OpenExisting(dosName, hostPath, mode, fd);
-    if (code) return Fail(code, error);
-    f.fd = fd;
-    RegisterOpenFile(f);
+int OpenHostDescriptor(std::string_view dosName, const std::string& host, OpenMode mode, int& fd) {
+    return mode == OpenMode::Create ? OpenForCreating(dosName, host, fd) : OpenExisting(dosName, host, mode, fd);
+}
+
+ssize_t ReadSome(int fd, void* buffer, size_t n) {
+    return Retried(fd, POLLIN, [&] { return ::read(fd, buffer, n); });
+}
+
+ssize_t WriteSome(int fd, const void* buffer, size_t n) {
+    return Retried(fd, POLLOUT, [&] { return ::write(fd, buffer, n); });
+}
+
+ssize_t ReadSomeAt(int fd, void* buffer, size_t n, int64_t position) {
+    return Retried(fd, POLLIN, [&] { return ::pread(fd, buffer, n, static_cast<off_t>(position)); });
+}
+
+ssize_t WriteSomeAt(int fd, const void* buffer, size_t n, int64_t position) {
+    return Retried(fd, POLLOUT, [&] { return ::pwrite(fd, buffer, n, static_cast<off_t>(position)); });
 }

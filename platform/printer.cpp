@@ -8,6 +8,7 @@
 // over, at its end. Once the printer could not be opened every write fails until ClosePrinter,
 // as a printer that is off line stays off line.
 #include "platform/platform.h"
+#include "platform/signals.h"
 
 #include <cerrno>
 #include <csignal>

@@ -5,7 +5,6 @@
 #include "platform/win_console.h"
 #include "platform/exit_steps.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <fcntl.h>
@@ -29,7 +28,6 @@ std::deque<uint16_t> pendingKeys;   // Ctrl-Break (KeyBreak) and Ctrl-C, in the 
 constexpr uint16_t KeyCtrlC = CtrlLetterKey('C');
 constexpr int ExitOnClose = 129;   // as a hang-up ends the program on a terminal: 128 + SIGHUP
 constexpr int ExitOnBreak = 255;
-constexpr DWORD PollStepMs = 50;
 
 void Queue(uint16_t code) {
     std::lock_guard<std::mutex> hold(pendingLock);
@@ -96,19 +94,6 @@ void CheckPendingSignal() {
 }
 
 bool SignalPending() { return closeRequested; }
-
-// A disk file is always ready; with no descriptor (fd -1) this is a pause that the closing of
-// the console ends.
-bool WaitForDescriptor(int fd, short, int timeoutMs) {
-    CheckPendingSignal();
-    if (fd >= 0) return true;
-    const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(std::max(timeoutMs, 0));
-    while (timeoutMs < 0 || GetTickCount64() < end) {
-        Sleep(timeoutMs < 0 ? PollStepMs : static_cast<DWORD>(std::min<ULONGLONG>(end - GetTickCount64(), PollStepMs)));
-        CheckPendingSignal();
-    }
-    return false;
-}
 
 // A write into a pipe whose reader went away fails with an error on Windows; no signal comes.
 void IgnoreBrokenPipes() {}

@@ -1,6 +1,6 @@
-// Opening host files on Windows. A file is opened through its UTF-16 name and
-// handed to the C run time as a descriptor, so that everything done with an open file is the
-// same source as on Linux (files.cpp).
+// Host files on Windows. A file is opened through its UTF-16 name and handed to the C run time
+// as a descriptor, so that everything done with an open file is the same source as on Linux
+// (files.cpp); reads and writes at a position go to the file handle behind the descriptor.
 //
 // Tables and the other files are opened with sharing for others' reads and writes: the
 // register's own system may have its tables open while the programs read them. A file that
@@ -11,9 +11,12 @@
 #include "platform/open_files.h"
 #include "platform/win_host.h"
 
-#include <fcntl.h>
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <io.h>
+#include <unistd.h>
 
 std::wstring WideOf(std::string_view utf8) {
     if (utf8.empty()) return {};
@@ -79,18 +82,63 @@ std::wstring_view FileNameOf(std::wstring_view path) {
     return at == std::wstring_view::npos ? path : path.substr(at + 1);
 }
 
+HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+
+// A failed transfer with the console closing (or Ctrl-Break with the break check on) ends the
+// program as that event does, as a signal does on Linux.
+ssize_t Checked(ssize_t moved) {
+    if (moved < 0) CheckPendingSignal();
+    return moved;
+}
+
+int ErrnoOf(DWORD error) {
+    switch (error) {
+    case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_INVALID_HANDLE: return EBADF;
+    default: return EACCES;
+    }
+}
+
+// The offset in an OVERLAPPED record: on a handle opened for synchronous use ReadFile and
+// WriteFile then move the bytes at that offset and wait for them, and the handle's own
+// position is of no account.
+OVERLAPPED At(int64_t position) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(static_cast<uint64_t>(position) & 0xFFFFFFFFu);
+    at.OffsetHigh = static_cast<DWORD>(static_cast<uint64_t>(position) >> 32);
+    return at;
+}
+
+// One call moves at most this much, so the count always fits a DWORD.
+constexpr size_t LargestTransfer = 1u << 30;
+
+DWORD Transferable(size_t n) { return static_cast<DWORD>(std::min(n, LargestTransfer)); }
+
+ssize_t ReadAt(int fd, void* buffer, size_t n, int64_t position) {
+    OVERLAPPED at = At(position);
+    DWORD got = 0;
+    if (ReadFile(HandleOf(fd), buffer, Transferable(n), &got, &at)) return static_cast<ssize_t>(got);
+    const DWORD error = GetLastError();
+    if (error == ERROR_HANDLE_EOF) return 0;
+    errno = ErrnoOf(error);
+    return -1;
+}
+
+ssize_t WriteAt(int fd, const void* buffer, size_t n, int64_t position) {
+    OVERLAPPED at = At(position);
+    DWORD put = 0;
+    if (WriteFile(HandleOf(fd), buffer, Transferable(n), &put, &at)) return static_cast<ssize_t>(put);
+    errno = ErrnoOf(GetLastError());
+    return -1;
+}
+
 }  // namespace
 
-void OpenHostPath(HostFile& f, std::string_view dosName, const std::string& hostPath, OpenMode mode,
-                  int* error) {
-    if (error) *error = 0;
-    f.fd = -1;
-    f.name = std::string(dosName.substr(0, 79));
-    f.hostPath = hostPath;
+int OpenHostDescriptor(std::string_view dosName, const std::string& hostPath, OpenMode mode, int& fd) {
     const std::wstring host = WideOf(hostPath);
     if (IsDeviceName(FileNameOf(host))) {
         NoteFileProblem("", dosName, hostPath, " is a device, not a file");
-        return Fail(DosAccessDenied, error);
+        return DosAccessDenied;
     }
     const DWORD access = mode == OpenMode::Read ? GENERIC_READ
                        : mode == OpenMode::ReadWrite ? GENERIC_READ | GENERIC_WRITE
@@ -104,7 +152,7 @@ void OpenHostPath(HostFile& f, std::string_view dosName, const std::string& host
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD failure = GetLastError();
         NoteFileProblem(operation, dosName, hostPath, ": " + WindowsReason(failure));
-        return Fail(DosErrorFromWindows(failure), error);
+        return DosErrorFromWindows(failure);
     }
     int code = 0;
     if (GetFileType(h) != FILE_TYPE_DISK) {
@@ -116,12 +164,21 @@ void OpenHostPath(HostFile& f, std::string_view dosName, const std::string& host
         code = DosErrorFromWindows(failure);
     }
     const int flags = _O_BINARY | (mode == OpenMode::Read ? _O_RDONLY : mode == OpenMode::ReadWrite ? _O_RDWR : _O_WRONLY);
-    const int fd = code ? -1 : _open_osfhandle(reinterpret_cast<intptr_t>(h), flags);
-    if (fd < 0) {
-        CloseHandle(h);
-        if (!code) NoteFileProblem(operation, dosName, hostPath, ": too many open files");
-        return Fail(code ? code : DosTooManyFiles, error);
-    }
-    f.fd = fd;
-    RegisterOpenFile(f);
+    fd = code ? -1 : _open_osfhandle(reinterpret_cast<intptr_t>(h), flags);
+    if (fd >= 0) return 0;
+    CloseHandle(h);
+    if (!code) NoteFileProblem(operation, dosName, hostPath, ": too many open files");
+    return code ? code : DosTooManyFiles;
+}
+
+// Disk files never ask to be tried again: there are no signals, and no descriptor is made
+// non-blocking.
+ssize_t ReadSome(int fd, void* buffer, size_t n) { return Checked(::read(fd, buffer, static_cast<unsigned>(n))); }
+
+ssize_t WriteSome(int fd, const void* buffer, size_t n) { return Checked(::write(fd, buffer, static_cast<unsigned>(n))); }
+
+ssize_t ReadSomeAt(int fd, void* buffer, size_t n, int64_t position) { return Checked(ReadAt(fd, buffer, n, position)); }
+
+ssize_t WriteSomeAt(int fd, const void* buffer, size_t n, int64_t position) {
+    return Checked(WriteAt(fd, buffer, n, position));
 }

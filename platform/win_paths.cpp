@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr size_t MaxFileName = 79;
 constexpr std::string_view ConfigurationName = "TAVRILON.CFG";
 
 DWORD AttributesOf(const std::string& hostPath) {

@@ -76,8 +76,10 @@ uint16_t FindPattern(std::string_view text, const SkipTable& table) {
     const size_t m = pattern.size(), n = text.size();
     if (m > n) return NotFound;
     if (m == 0) return 0;
-    if (m < ShortPattern)
-        return Offset(static_cast<const char*>(memmem(text.data(), n, pattern.data(), m)), text);
+    if (m < ShortPattern) {
+        const size_t at = text.find(pattern);
+        return at == std::string_view::npos ? NotFound : Offset(text.data() + at, text);
+    }
     const auto* t = reinterpret_cast<const uint8_t*>(text.data());
     const uint8_t lastOfPattern = static_cast<uint8_t>(pattern[m - 1]);
     for (size_t at = 0; at <= n - m;) {

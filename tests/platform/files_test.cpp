@@ -1,6 +1,7 @@
 // DOS names on the host, text files as the programs read and write them, and the run time's
 // exit path.
 #include "platform/platform.h"
+#include "platform/signals.h"
 #include "tests/support/support.h"
 
 #include <algorithm>

@@ -212,10 +212,12 @@ TEST(WindowsSwapFile, ASecondViewerPagesThroughAFileOfItsOwn) {
     EXPECT_FALSE(second.named);
     EXPECT_EQ(second.file.hostPath, "");
     // Each pages its own bytes.
-    EXPECT_EQ(pwrite(first.file.fd, "first", 5, 0), 5);
-    EXPECT_EQ(pwrite(second.file.fd, "other", 5, 0), 5);
+    WriteHostFileAt(first.file, 0, "first", 5, &error);
+    EXPECT_EQ(error, 0);
+    WriteHostFileAt(second.file, 0, "other", 5, &error);
+    EXPECT_EQ(error, 0);
     char bytes[6] = {};
-    EXPECT_EQ(pread(first.file.fd, bytes, 5, 0), 5);
+    EXPECT_EQ(ReadHostFileAt(first.file, 0, bytes, 5, &error), 5u);
     EXPECT_EQ(std::string(bytes), "first");
     EXPECT_EQ(Entries(world.Work()).size(), 2u);   // BROWSER.SWP and the hidden one
     EXPECT_EQ(CloseSwapFile(second, true), 0);

@@ -1,0 +1,9 @@
+// signals.h - inside platform/ (and its tests) only: the wait on a descriptor that a terminating
+// signal ends, for Linux's file calls and printer (signals.cpp). The Windows console's files are
+// disk files, which are always ready, and its waits are on handles.
+#pragma once
+
+// Waits until fd is ready for `events` (POLLIN, POLLOUT) or timeoutMs (-1: no limit) have
+// passed; true when it is ready. A terminating signal, also one that came just before the
+// wait, ends the program instead. With fd -1 it is a pause that a signal cuts short.
+bool WaitForDescriptor(int fd, short events, int timeoutMs);
