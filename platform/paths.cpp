@@ -83,6 +83,13 @@ std::vector<HostEntry> ListHostDirectory(const std::string& hostDir) {
     return entries;
 }
 
+std::tm LocalTimeOf(int64_t seconds) {
+    const std::time_t moment = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    localtime_r(&moment, &local);
+    return local;
+}
+
 std::string DriveRoot(char letter) {
     letter = static_cast<char>(UpCaseChar(static_cast<uint8_t>(letter)));
     std::string var = std::string("TAVRILON_DRIVE_") + letter;

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <deque>
 #include <memory>
 #include <source_location>
@@ -380,6 +381,8 @@ struct HostEntry {
     int64_t modified = 0;   // seconds since 1970
 };
 std::vector<HostEntry> ListHostDirectory(const std::string& hostDir);
+// A moment (seconds since 1970, as `modified`) in the host's local time.
+std::tm LocalTimeOf(int64_t seconds);
 
 // The disk-backed array's swap file, a private copy of personal data. Under its name only when
 // the name is free or holds this user's own regular file that no other viewer has locked (that

@@ -102,6 +102,13 @@ std::vector<HostEntry> ListHostDirectory(const std::string& hostDir) {
     return entries;
 }
 
+std::tm LocalTimeOf(int64_t seconds) {
+    const std::time_t moment = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    localtime_s(&local, &moment);
+    return local;
+}
+
 // Every drive exists: its TAVRILON_DRIVE_X folder, else the drive itself.
 std::string DriveRoot(char letter) {
     letter = static_cast<char>(UpCaseChar(static_cast<uint8_t>(letter)));

@@ -79,9 +79,7 @@ std::vector<Entry> ListEntries(const std::string& directory, std::string_view ma
 
 std::string Details(const Entry& e) {
     char text[96];
-    std::tm t {};
-    const std::time_t modified = static_cast<std::time_t>(e.modified);
-    localtime_r(&modified, &t);
+    const std::tm t = LocalTimeOf(e.modified);
     const std::string size = e.isDirectory ? "<DIR>" : std::to_string(e.size);
     std::snprintf(text, sizeof text, " %10s %02d.%02d.%04d %02d:%02d", size.c_str(), t.tm_mday,
                   t.tm_mon + 1, t.tm_year + 1900, t.tm_hour, t.tm_min);
