@@ -1,6 +1,9 @@
-// dos_names.h - inside platform/ only: how DOS compares file names, for the name lookup of
-// either system.
+// dos_names.h - inside platform/ only: DOS names as either system takes them (dos_names.cpp,
+// paths.cpp), and the system's side of their lookup on the host (posix_paths.cpp,
+// win_paths.cpp).
 #pragma once
+
+#include "platform/platform.h"
 
 #include <cstdint>
 #include <string>
@@ -14,3 +17,25 @@ inline constexpr size_t MaxFileName = 79;
 // 8.3 form (ShortElement), both in platform.h for the toolkit too.
 // The components of a DOS path, split at '\\' and '/'; empty ones dropped.
 std::vector<std::string> SplitComponents(std::string_view rest);
+// The name begins with a drive ("C:").
+bool StartsWithDrive(std::string_view dosName);
+// The environment variable that maps a drive letter (upper case) to a host folder.
+std::string DriveVariable(char letter);
+
+// Where the components of a DOS name start on this system: the folder of its drive, its share
+// or the host's root, or the current directory.
+struct NameStart {
+    std::string folder;          // "" for the current directory
+    std::string_view rest;       // the name from its first component on
+    bool found = true;           // false when the drive or share the name is on has no folder
+    std::string ownPlace = "";   // the whole host path of a name the system keeps apart, if any
+};
+NameStart StartOfName(std::string_view dosName);
+// A name on a drive (upper or lower case): the drive's folder, if it has one, and the rest.
+NameStart NameOnDrive(char letter, std::string_view rest);
+// The host folder of a drive that no variable maps ("" when the drive does not exist).
+std::string UnmappedDriveRoot(char letter);
+// The host name of one component (MIK) in hostDir, or "" when nothing matches.
+std::string LookUpComponent(const std::string& hostDir, const std::string& mikComponent, NameForms forms);
+// A host name in a host folder ("" is the current one).
+std::string JoinHostPath(const std::string& dir, const std::string& name);

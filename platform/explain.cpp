@@ -2,6 +2,7 @@
 // a name is found again through HostPath only when something failed, so the paths that work
 // cost nothing.
 #include "platform/explain.h"
+#include "platform/dos_names.h"
 #include "platform/platform.h"
 
 #include <cctype>
@@ -36,13 +37,10 @@ bool IsFolder(const std::string& hostPath) {
 
 // The drive letter of a name, upper case, or 0 when it has none. A leading '\' is drive C:.
 char DriveOf(std::string_view dosName) {
-    if (dosName.size() >= 2 && dosName[1] == ':' && std::isalpha(static_cast<unsigned char>(dosName[0])))
-        return static_cast<char>(std::toupper(static_cast<unsigned char>(dosName[0])));
+    if (StartsWithDrive(dosName)) return static_cast<char>(std::toupper(static_cast<unsigned char>(dosName[0])));
     if (!dosName.empty() && dosName[0] == '\\') return 'C';
     return 0;
 }
-
-std::string DriveVariable(char drive) { return std::string("TAVRILON_DRIVE_") + drive; }
 
 // "drive R: is not mapped (set TAVRILON_DRIVE_R)" when the name's drive has no folder.
 std::string UnmappedDrive(std::string_view dosName) {

@@ -4,6 +4,11 @@
 
 #include <cstdlib>
 
+std::string HostVariable(const char* name) {
+    const wchar_t* value = _wgetenv(WideOf(name).c_str());
+    return value ? Utf8Of(value) : "";
+}
+
 void SetHostVariable(const std::string& name, const std::string& value) {
     _wputenv_s(WideOf(name).c_str(), WideOf(value).c_str());
 }

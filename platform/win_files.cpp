@@ -35,11 +35,6 @@ std::string Utf8Of(std::wstring_view wide) {
     return utf8;
 }
 
-std::string HostVariable(const char* name) {
-    const wchar_t* value = _wgetenv(WideOf(name).c_str());
-    return value ? Utf8Of(value) : "";
-}
-
 int DosErrorFromWindows(DWORD error) {
     switch (error) {
     case ERROR_FILE_NOT_FOUND: return DosFileNotFound;

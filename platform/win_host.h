@@ -9,8 +9,6 @@
 
 std::wstring WideOf(std::string_view utf8);
 std::string Utf8Of(std::wstring_view wide);
-// The value of an environment variable as UTF-8 ("" when unset or empty).
-std::string HostVariable(const char* name);
 // A Windows error as the DOS code the programs report (2, 3, 4, 5; others 5).
 int DosErrorFromWindows(DWORD error);
 // The system's own words for a Windows error (English where the system speaks it), UTF-8.

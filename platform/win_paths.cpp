@@ -10,6 +10,7 @@
 // (first match in sorted order).
 #include "platform/platform.h"
 #include "platform/dos_names.h"
+#include "platform/environment.h"
 #include "platform/win_host.h"
 
 #include <algorithm>
@@ -25,17 +26,11 @@ DWORD AttributesOf(const std::string& hostPath) {
 
 bool IsDirectory(const std::string& hostPath) { return HostKindOf(hostPath) == HostKind::Directory; }
 
-std::string Join(const std::string& dir, const std::string& name) {
-    if (dir.empty()) return name;
-    if (dir.back() == '\\' || dir.back() == '/') return dir + name;
-    return dir + "\\" + name;
-}
-
 // The folder's entries that a DOS name can reach (their names are all MIK), sorted.
 std::vector<std::string> SortedEntries(const std::string& hostDir) {
     std::vector<std::string> names;
     WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileW(WideOf(Join(hostDir.empty() ? "." : hostDir, "*")).c_str(), &found);
+    const HANDLE search = FindFirstFileW(WideOf(JoinHostPath(hostDir.empty() ? "." : hostDir, "*")).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return names;
     do {
         const std::string name = Utf8Of(found.cFileName);
@@ -46,18 +41,6 @@ std::vector<std::string> SortedEntries(const std::string& hostDir) {
     return names;
 }
 
-// The host name of one component in hostDir, or "" when nothing matches.
-std::string LookUpComponent(const std::string& hostDir, const std::string& mikComponent, NameForms forms) {
-    const std::string asWritten = MikToUtf8(mikComponent);
-    if (AttributesOf(Join(hostDir, asWritten)) != INVALID_FILE_ATTRIBUTES) return asWritten;
-    if (forms == NameForms::NoShortForm) return "";
-    const std::string folded = UpCaseText(mikComponent);
-    for (const auto& e : SortedEntries(hostDir))
-        if (UpCaseText(ShortElement(Utf8ToMik(e))) == folded) return e;
-    return "";
-}
-
-bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 // \\server\share: the first two components as written.
@@ -75,6 +58,16 @@ std::string ShareRoot(std::string_view& rest) {
     return root;
 }
 
+// c:\tavrilon.cfg in the user's profile folder, unless drive C: is mapped ("" for any other name).
+std::string ConfigurationPlace(std::string_view rest) {
+    const std::vector<std::string> parts = SplitComponents(rest);
+    if (parts.size() != 1 || UpCaseText(parts[0]) != ConfigurationName || !HostVariable("TAVRILON_DRIVE_C").empty())
+        return "";
+    const std::string profile = HostVariable("USERPROFILE");
+    if (profile.empty() || !IsDirectory(profile)) return "";
+    return JoinHostPath(profile, MikToUtf8(parts[0]));
+}
+
 }  // namespace
 
 HostKind HostKindOf(const std::string& hostPath) {
@@ -87,7 +80,7 @@ std::vector<HostEntry> ListHostDirectory(const std::string& hostDir) {
     constexpr int64_t SecondsFrom1601To1970 = 11644473600LL;
     std::vector<HostEntry> entries;
     WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileW(WideOf(Join(hostDir.empty() ? "." : hostDir, "*")).c_str(), &found);
+    const HANDLE search = FindFirstFileW(WideOf(JoinHostPath(hostDir.empty() ? "." : hostDir, "*")).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return entries;
     do {
         std::string name = Utf8Of(found.cFileName);
@@ -102,72 +95,43 @@ std::vector<HostEntry> ListHostDirectory(const std::string& hostDir) {
     return entries;
 }
 
-std::tm LocalTimeOf(int64_t seconds) {
-    const std::time_t moment = static_cast<std::time_t>(seconds);
-    std::tm local{};
-    localtime_s(&local, &moment);
-    return local;
-}
+// Every drive exists: without a variable, it is the drive itself.
+std::string UnmappedDriveRoot(char letter) { return std::string(1, letter) + ":\\"; }
 
-// Every drive exists: its TAVRILON_DRIVE_X folder, else the drive itself.
-std::string DriveRoot(char letter) {
-    letter = static_cast<char>(UpCaseChar(static_cast<uint8_t>(letter)));
-    if (std::string mapped = HostVariable((std::string("TAVRILON_DRIVE_") + letter).c_str()); !mapped.empty()) return mapped;
-    return std::string(1, letter) + ":\\";
-}
-
-std::string HostPath(std::string_view dosName, int* error, NameForms lastForms) {
-    *error = 0;
-    if (dosName.size() > MaxFileName) dosName = dosName.substr(0, MaxFileName);
-    std::string base;   // host folder the components start from ("" = current directory)
-    std::string_view rest = dosName;
+NameStart StartOfName(std::string_view dosName) {
+    if (dosName.size() >= 2 && IsSeparator(dosName[0]) && IsSeparator(dosName[1])) {
+        NameStart share{"", dosName};
+        share.folder = ShareRoot(share.rest);
+        share.found = !share.folder.empty();
+        return share;
+    }
+    NameStart start{"", dosName};
     bool onDriveC = false;
-    if (rest.size() >= 2 && IsSeparator(rest[0]) && IsSeparator(rest[1])) {
-        base = ShareRoot(rest);
-        if (base.empty()) {
-            *error = DosPathNotFound;
-            return "";
-        }
-    } else if (rest.size() >= 2 && rest[1] == ':' && IsDriveLetter(rest[0])) {
-        onDriveC = UpCaseChar(static_cast<uint8_t>(rest[0])) == 'C';
-        base = DriveRoot(rest[0]);
-        rest.remove_prefix(2);
-    } else if (!rest.empty() && IsSeparator(rest[0])) {
+    if (StartsWithDrive(dosName)) {
+        onDriveC = UpCaseChar(static_cast<uint8_t>(dosName[0])) == 'C';
+        start = NameOnDrive(dosName[0], dosName.substr(2));
+    } else if (!dosName.empty() && IsSeparator(dosName[0])) {
         onDriveC = true;
-        base = DriveRoot('C');
+        start = NameOnDrive('C', dosName);
     }
-    if (!base.empty() && !IsDirectory(base)) {
-        *error = DosPathNotFound;
-        return "";
-    }
+    if (onDriveC) start.ownPlace = ConfigurationPlace(start.rest);
+    return start;
+}
 
-    std::vector<std::string> parts = SplitComponents(rest);
-    if (onDriveC && parts.size() == 1 && UpCaseText(parts[0]) == ConfigurationName
-        && HostVariable("TAVRILON_DRIVE_C").empty()) {
-        const std::string profile = HostVariable("USERPROFILE");
-        if (!profile.empty() && IsDirectory(profile)) return Join(profile, MikToUtf8(parts[0]));
-    }
-    if (parts.empty()) return base.empty() ? "." : base;
-    std::string path = base;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        const bool last = i + 1 == parts.size();
-        std::string host;
-        if (parts[i] == "." || parts[i] == "..") host = parts[i];
-        else host = LookUpComponent(path, parts[i], last ? lastForms : NameForms::All);
-        if (host.empty()) {
-            if (!last) {
-                *error = DosPathNotFound;
-                return "";
-            }
-            host = MikToUtf8(parts[i]);   // a file to be created gets the name as written
-        }
-        path = Join(path, host);
-        if (!last && !IsDirectory(path)) {
-            *error = DosPathNotFound;
-            return "";
-        }
-    }
-    return path;
+std::string LookUpComponent(const std::string& hostDir, const std::string& mikComponent, NameForms forms) {
+    const std::string asWritten = MikToUtf8(mikComponent);
+    if (AttributesOf(JoinHostPath(hostDir, asWritten)) != INVALID_FILE_ATTRIBUTES) return asWritten;
+    if (forms == NameForms::NoShortForm) return "";
+    const std::string folded = UpCaseText(mikComponent);
+    for (const auto& e : SortedEntries(hostDir))
+        if (UpCaseText(ShortElement(Utf8ToMik(e))) == folded) return e;
+    return "";
+}
+
+std::string JoinHostPath(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    if (dir.back() == '\\' || dir.back() == '/') return dir + name;
+    return dir + "\\" + name;
 }
 
 std::string HostDirectoryOf(const std::string& hostPath) {

@@ -6,6 +6,7 @@
 // command is started at the first write of each print job and closed at its end, which hands
 // the job over; a printer that cannot be opened makes every write fail until ClosePrinter.
 #include "platform/platform.h"
+#include "platform/environment.h"
 #include "platform/win_host.h"
 
 #include <algorithm>
