@@ -1,6 +1,7 @@
 // open_files.h - inside platform/ only: the seam between the file layer, which is the same on
-// either system (files.cpp), and each system's own calls on its files (posix_files.cpp,
-// win_files.cpp). Open files are C run-time descriptors on both.
+// either system (files.cpp, swap_file.cpp), and each system's own calls on its files
+// (posix_files.cpp, posix_swap_file.cpp; win_files.cpp, win_swap_file.cpp). Open files are C
+// run-time descriptors on both.
 #pragma once
 
 #include "platform/platform.h"
@@ -18,7 +19,12 @@ ssize_t WriteSome(int fd, const void* buffer, size_t n);
 ssize_t ReadSomeAt(int fd, void* buffer, size_t n, int64_t position);
 ssize_t WriteSomeAt(int fd, const void* buffer, size_t n, int64_t position);
 
-// Puts a newly made swap file on the list the exit steps erase.
-void RegisterSwapFile(SwapFile& s);
-// Erases a swap file's name while it is still this file's (0, or the DOS code of the failure).
-int EraseSwapFileName(SwapFile& s);
+// The system's half of CreateSwapFile: the swap file for `host` (the name resolved already)
+// made and handed to AdoptSwapFile, or *error set and what failed noted and handed over.
+void MakeSwapFile(SwapFile& s, std::string_view dosName, const std::string& host, int* error);
+// A newly made swap file, `named` when it lies under `host`, on the list the exit steps erase.
+// s.device and s.inode are the system's to set first.
+void AdoptSwapFile(SwapFile& s, int fd, bool named, const std::string& host, std::string_view dosName);
+// The system's: removes a swap file's name while it is still this file's (0, or the DOS code
+// of the failure).
+int RemoveSwapFileName(const SwapFile& s);

@@ -1,10 +1,10 @@
-// The disk-backed array's swap file on Windows, a private copy of what the viewer shows. It is
-// opened with share mode 0, so while a viewer pages through it no other program can open,
-// rename or delete it: that is its lock. A name that another viewer holds, that is a link
-// (a reparse point) or that cannot be made is left alone, and the array pages through a file
-// of its own instead: a unique hidden file in the same folder that the system deletes when it
-// is closed (FILE_FLAG_DELETE_ON_CLOSE), whatever way the program ends. A named swap file is
-// erased through its own handle, so the name goes only while it is this file's.
+// The disk-backed array's swap file on Windows. It is opened with share mode 0, so while a
+// viewer pages through it no other program can open, rename or delete it: that is its lock. A
+// name that another viewer holds, that is a link (a reparse point) or that cannot be made is
+// left alone, and the array pages through a file of its own instead: a unique hidden file in
+// the same folder that the system deletes when it is closed (FILE_FLAG_DELETE_ON_CLOSE),
+// whatever way the program ends. A named swap file is erased through its own handle, so the
+// name goes only while it is this file's.
 #include "platform/platform.h"
 #include "platform/explain.h"
 #include "platform/open_files.h"
@@ -46,7 +46,7 @@ HANDLE MakeUnnamed(const std::string& hostDir, DWORD& error) {
     return INVALID_HANDLE_VALUE;
 }
 
-bool Register(SwapFile& s, HANDLE h, bool named, const std::string& hostPath, std::string_view dosName) {
+bool Adopt(SwapFile& s, HANDLE h, bool named, const std::string& hostPath, std::string_view dosName) {
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDWR | _O_BINARY);
     if (fd < 0) {
         CloseHandle(h);
@@ -56,26 +56,13 @@ bool Register(SwapFile& s, HANDLE h, bool named, const std::string& hostPath, st
     GetFileInformationByHandle(h, &info);
     s.device = info.dwVolumeSerialNumber;
     s.inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    s.file.fd = fd;
-    s.file.name = std::string(dosName);
-    s.file.hostPath = named ? hostPath : "";
-    s.named = named;
-    s.keepName = false;
-    RegisterSwapFile(s);
+    AdoptSwapFile(s, fd, named, hostPath, dosName);
     return true;
 }
 
 }  // namespace
 
-void CreateSwapFile(SwapFile& s, std::string_view dosName, int* error) {
-    *error = 0;
-    s.file.fd = -1;
-    int pathError = 0;
-    const std::string host = HostPath(dosName, &pathError, NameForms::NoShortForm);
-    if (pathError) {
-        *error = pathError;
-        return NoteHandedOver([&] { NoteUnresolvedName("create", dosName); });
-    }
+void MakeSwapFile(SwapFile& s, std::string_view dosName, const std::string& host, int* error) {
     const DWORD seen = GetFileAttributesW(WideOf(host).c_str());
     if (seen != INVALID_FILE_ATTRIBUTES && (seen & FILE_ATTRIBUTE_DIRECTORY)) {   // no file can be made there
         *error = DosAccessDenied;
@@ -84,7 +71,7 @@ void CreateSwapFile(SwapFile& s, std::string_view dosName, int* error) {
     if (seen == INVALID_FILE_ATTRIBUTES || !(seen & FILE_ATTRIBUTE_REPARSE_POINT)) {
         const HANDLE named = MakeNamed(WideOf(host));
         if (named != INVALID_HANDLE_VALUE) {
-            if (!Register(s, named, true, host, dosName)) *error = DosTooManyFiles;
+            if (!Adopt(s, named, true, host, dosName)) *error = DosTooManyFiles;
             return;
         }
     }
@@ -94,13 +81,11 @@ void CreateSwapFile(SwapFile& s, std::string_view dosName, int* error) {
         *error = DosErrorFromWindows(failure);
         return NoteHandedOver([&] { NoteFileProblem("cannot create ", dosName, host, ": " + WindowsReason(failure)); });
     }
-    if (!Register(s, unnamed, false, host, dosName)) *error = DosTooManyFiles;
+    if (!Adopt(s, unnamed, false, host, dosName)) *error = DosTooManyFiles;
 }
 
 // Marks the named file for deletion when its handle closes: the name goes with this file.
-int EraseSwapFileName(SwapFile& s) {
-    if (!s.named) return 0;
-    s.named = false;
+int RemoveSwapFileName(const SwapFile& s) {
     FILE_DISPOSITION_INFO gone{TRUE};
     if (SetFileInformationByHandle(HandleOf(s), FileDispositionInfo, &gone, sizeof gone)) return 0;
     return DosErrorFromWindows(GetLastError());
