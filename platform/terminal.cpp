@@ -24,7 +24,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <langinfo.h>
 #include <thread>
 #include <vector>
@@ -68,7 +67,7 @@ void TerminalInput::Start() {
     meta(stdscr, TRUE);
     set_escdelay(EscDelayMs);
     DefineKeyStrings();
-    buttonsDown = chordButtons = 0;
+    mouseButtons = {};
     motion = false;
     mousePlace = {};
     AskForReports();
@@ -218,17 +217,20 @@ void TerminalInput::ReadMouse(std::deque<uint16_t>& keys) {
     }
 }
 
+namespace {
+
+// The buttons among a report's bits: BUTTON1 is the left one, BUTTON3 the right one.
+unsigned ButtonsOf(uint32_t report, mmask_t left, mmask_t right) {
+    return (report & left ? MouseButtons::Left : 0) | (report & right ? MouseButtons::Right : 0);
+}
+
+}  // namespace
+
 void TerminalInput::TakeMouseReport(uint32_t s, std::deque<uint16_t>& keys) {
-    if (s & (BUTTON1_PRESSED | BUTTON1_CLICKED)) chordButtons |= 1;
-    if (s & (BUTTON3_PRESSED | BUTTON3_CLICKED)) chordButtons |= 2;
-    if (s & BUTTON1_PRESSED) buttonsDown |= 1;
-    if (s & BUTTON3_PRESSED) buttonsDown |= 2;
-    if (s & BUTTON1_RELEASED) buttonsDown &= ~1u;
-    if (s & BUTTON3_RELEASED) buttonsDown &= ~2u;
-    if (chordButtons == 0 || buttonsDown != 0) return;
-    constexpr uint16_t codes[4] = {0, ButtonLeft, ButtonRight, ButtonBoth};
-    keys.push_back(codes[chordButtons]);
-    chordButtons = 0;
+    const unsigned pressed = ButtonsOf(s, BUTTON1_PRESSED, BUTTON3_PRESSED);
+    const unsigned clicked = ButtonsOf(s, BUTTON1_CLICKED, BUTTON3_CLICKED);
+    const unsigned released = ButtonsOf(s, BUTTON1_RELEASED, BUTTON3_RELEASED);
+    mouseButtons.Take(pressed | clicked, (mouseButtons.Held() | pressed) & ~released, keys);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -237,10 +239,7 @@ void TerminalInput::TakeMouseReport(uint32_t s, std::deque<uint16_t>& keys) {
 
 namespace {
 
-constexpr uint64_t PresentEveryMs = 50;
-constexpr int PollStepMs = 50;            // a signal or Ctrl-Break is noticed within this
-constexpr uint64_t SoundBurstGapMs = 200; // tones closer than this are one sound
-constexpr int GrowWaitMs = 300;           // a terminal asked to grow gets this long for it
+constexpr int GrowWaitMs = 300;   // a terminal asked to grow gets this long for it
 
 // How a PC attribute looks on this terminal.
 struct Look {
@@ -330,75 +329,49 @@ bool InputClosed() {
     return n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN);
 }
 
-class TerminalConsole final : public Console {
+static_assert(ExitOnHangUp == 128 + SIGHUP, "a terminal that can bring no key is one that hung up");
+
+class TerminalConsole final : public HostConsole {
 public:
     explicit TerminalConsole(SCREEN* s);
     ~TerminalConsole() override;
     TerminalConsole(const TerminalConsole&) = delete;
     TerminalConsole& operator=(const TerminalConsole&) = delete;
 
-    void Present() override;
-    void PresentIfDue() override;
-    bool InputWaiting() override;
-    uint16_t ReadInput() override;
-    bool KeyWaiting() override;
-    void WaitForKey() override;
-    bool ButtonHeld() override;
-    void ShowPointer() override { pointer.Show(); }
-    void HidePointer() override { pointer.Hide(); }
-    void ShapePointer(uint16_t screenMask, uint16_t cursorMask) override {
-        pointer.screenMask = screenMask;
-        pointer.cursorMask = cursorMask;
-    }
     bool MousePresent() override { return has_mouse(); }
-    void DelayMs(int ms) override;
-    uint64_t NowMs() override;
     void Bell() override;
     void SoundOn(int hertz) override;
     void SoundOff() override;
     void Restore() override;
-    [[noreturn]] void EndProgram(const ProgramEnded& end) override { LeaveProcess(end); }
 
 private:
+    // The screen: cells in the looks of SetUpColours, on a terminal asked to grow when it is too
+    // small, and the last screen left behind where there is no alternate screen.
     void SetUpColours();
     cchar_t Glyph(const Cell& cell) const;
-    void DrawRow(int row);
-    void DrawCursor();
-    bool TooSmall() const { return LINES < ScreenRows || COLS < ScreenCols; }
+    void WriteRow(int row) override;
+    void WriteCell(CellPlace place, Cell cell) override;
+    void PlaceCursor(CursorShape shape, int row, int col) override;
+    Size ConsoleSize() const override { return {LINES, COLS}; }
     void AskToGrow();
-    void DrawEnlargeRequest();
+    void WriteEnlargeRequest(const std::wstring& text) override;
+    void Refresh() override;
     void LeaveLastScreen();
-    void ForgetShown() {
-        shownValid.fill(false);
-        pointerDrawn = {};
-    }
-    bool KeyQueued() const;
-    TerminalInput::Place PointerPlace() const;
-    void DrawCell(TerminalInput::Place place, const Cell& cell);
-    void DrawPointer();
+    // The keyboard and the mouse.
+    bool Pump(int timeoutMs) override;
+    bool MouseButtonDown() const override { return input.ButtonDown(); }
+    CellPlace MousePlace() const override { return input.MousePlace(); }
     void SetMotionReports(bool on);
-    // Reads input for at most timeoutMs; returns false when the wait ended with nothing read.
-    bool Pump(int timeoutMs);
-    void PumpWaiting();
 
     SCREEN* screen;
     bool active = true;   // between the start (or a later Present) and Restore
     bool growAsked = false;   // asked to grow since the terminal was last large enough
     bool growing = false;     // waiting for the size asked for
-    bool inputClosed = false;
     TerminalInput input;
-    std::deque<uint16_t> keys;   // typed ahead of the program
     std::array<Look, 256> looks{};
-    ScreenCells shown{};         // what the terminal was last given, row by row
-    std::array<bool, ScreenRows> shownValid{};
-    uint64_t lastPresentMs = 0;
     bool speakerOn = false;
-    bool soundEver = false;
-    uint64_t lastSoundMs = 0;
-    MousePointer pointer;
     bool xtermMouse = false;
-    bool motionReported = false;         // the terminal reports every mouse movement
-    TerminalInput::Place pointerDrawn;   // the cell the pointer covers on the terminal
+    bool motionReported = false;   // the terminal reports every mouse movement
 };
 
 TerminalConsole::TerminalConsole(SCREEN* s) : screen(s) {
@@ -446,38 +419,15 @@ cchar_t TerminalConsole::Glyph(const Cell& cell) const {
     return glyph;
 }
 
-void TerminalConsole::DrawRow(int row) {
+void TerminalConsole::WriteRow(int row) {
     std::array<cchar_t, ScreenCols> cells;
     for (int col = 0; col < ScreenCols; ++col) cells[col] = Glyph(Screen[row][col]);
     mvwadd_wchnstr(stdscr, row, 0, cells.data(), ScreenCols);
-    shown[row] = Screen[row];
-    shownValid[row] = true;
 }
 
-// One cell alone, without moving on: the bottom-right cell too.
-void TerminalConsole::DrawCell(TerminalInput::Place place, const Cell& cell) {
+void TerminalConsole::WriteCell(CellPlace place, Cell cell) {
     const cchar_t glyph = Glyph(cell);
     mvwadd_wchnstr(stdscr, place.row, place.col, &glyph, 1);
-}
-
-// Where the pointer belongs now: the cell of the last mouse report, while the pointer is shown
-// and that cell is on the screen as the terminal was last given it; none (row -1) otherwise.
-TerminalInput::Place TerminalConsole::PointerPlace() const {
-    const TerminalInput::Place at = input.MousePlace();
-    const bool onScreen = at.row >= 0 && at.row < ScreenRows && at.col >= 0 && at.col < ScreenCols
-                          && LINES >= ScreenRows && COLS >= ScreenCols;
-    if (!pointer.Shown() || !onScreen || !shownValid[at.row]) return {};
-    return at;
-}
-
-// The pointer over what the terminal was given, not over Screen: a movement while the program
-// is half-way through a drawing shows none of it. The cell it leaves gets its own look back.
-void TerminalConsole::DrawPointer() {
-    const TerminalInput::Place at = PointerPlace();
-    if (pointerDrawn.row >= 0 && pointerDrawn != at)
-        DrawCell(pointerDrawn, shown[pointerDrawn.row][pointerDrawn.col]);
-    if (at.row >= 0) DrawCell(at, pointer.Over(shown[at.row][at.col]));
-    pointerDrawn = at;
 }
 
 // While the pointer is shown the terminal reports every movement, so that the pointer follows
@@ -493,11 +443,9 @@ void TerminalConsole::SetMotionReports(bool on) {
     motionReported = on;
 }
 
-void TerminalConsole::DrawCursor() {
+void TerminalConsole::PlaceCursor(CursorShape shape, int row, int col) {
     constexpr int visibility[] = {1, 2, 0};   // Normal, Block, Hidden
-    curs_set(visibility[static_cast<int>(Cursor.shape)]);
-    const int row = std::clamp(Cursor.row, 1, ScreenRows) - 1;
-    const int col = std::clamp(Cursor.col, 1, ScreenCols) - 1;
+    curs_set(visibility[static_cast<int>(shape)]);
     wmove(stdscr, row, col);
 }
 
@@ -510,49 +458,27 @@ void TerminalConsole::AskToGrow() {
                   std::max(COLS, ScreenCols));
     WriteToTerminal(request);
     growing = true;
-    const uint64_t end = NowMs() + GrowWaitMs;
-    for (uint64_t now = NowMs(); TooSmall() && now < end; now = NowMs())
-        Pump(static_cast<int>(std::min<uint64_t>(end - now, PollStepMs)));   // a signal is heard
+    PumpFor(GrowWaitMs, [this] { return !TooSmall(); });
     growing = false;
 }
 
-void TerminalConsole::DrawEnlargeRequest() {
-    wchar_t text[96];
-    std::swprintf(text, sizeof text / sizeof text[0],
-                  L"Увеличете прозореца до поне %d x %d (сега %d x %d)", ScreenCols, ScreenRows,
-                  COLS, LINES);
+void TerminalConsole::WriteEnlargeRequest(const std::wstring& text) {
     werase(stdscr);
-    mvwaddnwstr(stdscr, 0, 0, text, COLS);
+    mvwaddnwstr(stdscr, 0, 0, text.c_str(), COLS);
     curs_set(0);
-    ForgetShown();
 }
 
-void TerminalConsole::Present() {
+void TerminalConsole::Refresh() {
     active = true;   // after Restore, a refresh takes the terminal back
     if (TooSmall() && !growAsked) {
         growAsked = true;
         AskToGrow();
     }
-    if (TooSmall()) {
-        DrawEnlargeRequest();
-    } else {
-        growAsked = false;
-        for (int row = 0; row < ScreenRows; ++row)
-            if (!shownValid[row] || Screen[row] != shown[row]) DrawRow(row);
-        DrawPointer();
-        DrawCursor();
-    }
+    if (!TooSmall()) growAsked = false;
+    ShowScreen();
     wrefresh(stdscr);
     // After the refresh: the first refresh after Restore asks for button reports again.
     SetMotionReports(pointer.Shown());
-    lastPresentMs = NowMs();
-}
-
-void TerminalConsole::PresentIfDue() {
-    CheckPendingSignal();
-    if (NowMs() - lastPresentMs < PresentEveryMs) return;
-    PumpWaiting();   // notices Ctrl-Break during long work
-    Present();
 }
 
 bool TerminalConsole::Pump(int timeoutMs) {
@@ -570,76 +496,12 @@ bool TerminalConsole::Pump(int timeoutMs) {
         if (!growing) Present();   // AskToGrow's caller presents once the wait is over
     }
     CheckBreak(keys, before);
-    if (event == TerminalInput::Event::Input && PointerPlace() != pointerDrawn) {
-        DrawPointer();   // the pointer follows the mouse while the program waits or works
-        DrawCursor();
-        wrefresh(stdscr);
-    }
+    if (event == TerminalInput::Event::Input && FollowMouse()) wrefresh(stdscr);
     CheckPendingSignal();
     if (event != TerminalInput::Event::Nothing) return true;
     if (timeoutMs > 0 && NowMs() - start < static_cast<uint64_t>(timeoutMs) / 2 && InputClosed())
         inputClosed = true;
     return false;
-}
-
-void TerminalConsole::PumpWaiting() {
-    while (!inputClosed && Pump(0)) {
-    }
-}
-
-bool TerminalConsole::InputWaiting() {
-    PresentIfDue();
-    PumpWaiting();
-    return !keys.empty();
-}
-
-uint16_t TerminalConsole::ReadInput() {
-    Present();
-    while (keys.empty()) {
-        // Nothing can come any more: the same end as a terminal that hangs up.
-        if (inputClosed) ExitProgram(128 + SIGHUP);
-        Pump(PollStepMs);
-    }
-    const uint16_t code = keys.front();
-    keys.pop_front();
-    return code;
-}
-
-bool TerminalConsole::KeyQueued() const {
-    return std::any_of(keys.begin(), keys.end(), [](uint16_t k) { return !IsMouseButton(k); });
-}
-
-bool TerminalConsole::KeyWaiting() {
-    PresentIfDue();
-    PumpWaiting();
-    return KeyQueued();
-}
-
-void TerminalConsole::WaitForKey() {
-    Present();
-    while (!KeyQueued() || input.ButtonDown()) {
-        if (inputClosed) ExitProgram(128 + SIGHUP);
-        Pump(PollStepMs);
-    }
-}
-
-bool TerminalConsole::ButtonHeld() {
-    PumpWaiting();
-    return input.ButtonDown();
-}
-
-void TerminalConsole::DelayMs(int ms) {
-    Present();
-    const uint64_t end = NowMs() + static_cast<uint64_t>(std::max(ms, 0));
-    for (uint64_t now = NowMs(); now < end; now = NowMs())
-        Pump(static_cast<int>(std::min<uint64_t>(end - now, PollStepMs)));
-    CheckPendingSignal();
-}
-
-uint64_t TerminalConsole::NowMs() {
-    using namespace std::chrono;
-    return static_cast<uint64_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 void TerminalConsole::Bell() {
@@ -651,17 +513,16 @@ void TerminalConsole::SoundOn(int hertz) {
     // KIOCSOUND takes the timer's divisor of its 1193180 Hz clock.
     if (hertz > 0 && ioctl(STDOUT_FILENO, KIOCSOUND, 1193180 / hertz) == 0) {
         speakerOn = true;
-    } else if (!soundEver || NowMs() - lastSoundMs > SoundBurstGapMs) {
-        Bell();   // one bell for a whole run of tones, such as an alarm
+        ToneStarted();
+    } else {
+        BellForTone();
     }
-    soundEver = true;
-    lastSoundMs = NowMs();
 }
 
 void TerminalConsole::SoundOff() {
     if (speakerOn) ioctl(STDOUT_FILENO, KIOCSOUND, 0);
     speakerOn = false;
-    lastSoundMs = NowMs();
+    ToneEnded();
 }
 
 void TerminalConsole::Restore() {

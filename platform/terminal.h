@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "platform/host_console.h"
 
 #include <cstdint>
 #include <deque>
@@ -46,13 +47,10 @@ public:
     // for an Esc that turned out not to start an Alt key. Ctrl-\ is appended as KeyBreak.
     Event Read(int timeoutMs, std::deque<uint16_t>& keys);
     // A mouse button is down now, as far as the terminal has told.
-    bool ButtonDown() const { return buttonsDown != 0; }
+    bool ButtonDown() const { return mouseButtons.Held() != 0; }
     // The cell where the terminal last reported the mouse (by a movement or a button), from
     // 0; row -1 before any report.
-    struct Place {
-        int row = -1, col = -1;
-        bool operator==(const Place&) const = default;
-    };
+    using Place = CellPlace;
     Place MousePlace() const { return mousePlace; }
 
 private:
@@ -66,9 +64,7 @@ private:
     void TakeMouseReport(uint32_t report, std::deque<uint16_t>& keys);
     void AskForReports();
 
-    // Buttons are delivered when the last of them is let go, so that pressing both (which
-    // the terminal reports one after the other) gives ButtonBoth and not a single button first.
-    unsigned buttonsDown = 0, chordButtons = 0;
+    MouseButtons mouseButtons;   // not "buttons": term.h takes that name
     bool motion = false;
     Place mousePlace;
 };

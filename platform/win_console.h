@@ -1,9 +1,11 @@
 // win_console.h - the Windows console behind ActiveConsole (inside platform/ and its tests
 // only): console input records in PC codes, cells as the console's CHAR_INFO, and the console's
-// control handler. The console itself (its own screen buffer, the waits) is in win_console.cpp.
+// control handler. The console itself (its own screen buffer) is in win_console.cpp, on the
+// waits and the drawing both systems share (host_console.h).
 #pragma once
 
 #include "platform/platform.h"
+#include "platform/host_console.h"
 
 #include <windows.h>
 
@@ -21,20 +23,17 @@ int PcKeyFromKeyEvent(const KEY_EVENT_RECORD& key);
 // console's attribute is the PC's: bit 7 is a bright background).
 CHAR_INFO CharInfoOfCell(Cell cell);
 
-// The mouse as the console reports it. Buttons are delivered when the last of them is let go,
-// so that both pressed together give ButtonBoth, as on the terminal.
+// The mouse as the console reports it: its buttons (MouseButtons) and its cell (row -1 before
+// any report).
 class ConsoleMouse {
 public:
     void Take(const MOUSE_EVENT_RECORD& report, std::deque<uint16_t>& keys);
-    bool ButtonDown() const { return buttonsDown != 0; }
-    struct Place {
-        int row = -1, col = -1;   // from 0; row -1 before any report
-        bool operator==(const Place&) const = default;
-    };
+    bool ButtonDown() const { return buttons.Held() != 0; }
+    using Place = CellPlace;
     Place Where() const { return place; }
 
 private:
-    unsigned buttonsDown = 0, chordButtons = 0;
+    MouseButtons buttons;
     Place place;
 };
 

@@ -26,7 +26,6 @@ std::mutex pendingLock;
 std::deque<uint16_t> pendingKeys;   // Ctrl-Break (KeyBreak) and Ctrl-C, in the order they came
 
 constexpr uint16_t KeyCtrlC = CtrlLetterKey('C');
-constexpr int ExitOnClose = 129;   // as a hang-up ends the program on a terminal: 128 + SIGHUP
 constexpr int ExitOnBreak = 255;
 
 void Queue(uint16_t code) {
@@ -89,7 +88,7 @@ void CheckPendingSignal() {
     // The exit steps already under way finish what they do. The close stays noted, so the exit
     // steps it starts wait for nothing they need not (a print command taking its last bytes).
     if (ExitStepsUnderWay()) return;
-    if (closeRequested) ExitProgram(ExitOnClose);
+    if (closeRequested) ExitProgram(ExitOnHangUp);   // the console's hang-up
     if (BreakCheckOn() && TakeBreak()) ExitProgram(ExitOnBreak);
 }
 

@@ -109,13 +109,10 @@ CHAR_INFO CharInfoOfCell(Cell cell) {
 void ConsoleMouse::Take(const MOUSE_EVENT_RECORD& report, std::deque<uint16_t>& keys) {
     place = {report.dwMousePosition.Y, report.dwMousePosition.X};
     if (report.dwEventFlags & (MOUSE_WHEELED | MOUSE_HWHEELED)) return;
-    const unsigned now = report.dwButtonState & (FROM_LEFT_1ST_BUTTON_PRESSED | RIGHTMOST_BUTTON_PRESSED);
-    chordButtons |= now & ~buttonsDown;
-    buttonsDown = now;
-    if (chordButtons == 0 || buttonsDown != 0) return;
-    constexpr uint16_t codes[4] = {0, ButtonLeft, ButtonRight, ButtonBoth};
-    keys.push_back(codes[chordButtons]);
-    chordButtons = 0;
+    const DWORD state = report.dwButtonState;
+    const unsigned held = (state & FROM_LEFT_1ST_BUTTON_PRESSED ? MouseButtons::Left : 0)
+                          | (state & RIGHTMOST_BUTTON_PRESSED ? MouseButtons::Right : 0);
+    buttons.Take(held & ~buttons.Held(), held, keys);
 }
 
 ConsoleEvent TakeInputRecord(const INPUT_RECORD& record, ConsoleMouse& mouse, std::deque<uint16_t>& keys) {
