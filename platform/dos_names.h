@@ -39,3 +39,8 @@ std::string UnmappedDriveRoot(char letter);
 std::string LookUpComponent(const std::string& hostDir, const std::string& mikComponent, NameForms forms);
 // A host name in a host folder ("" is the current one).
 std::string JoinHostPath(const std::string& dir, const std::string& name);
+// The separator of this system's host paths.
+extern const char HostSeparator;
+// In the system's words, why hostPath is no folder to go into: it is missing, cannot be
+// reached, or is a file.
+std::string NotAFolderReason(const std::string& hostPath);

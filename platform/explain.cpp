@@ -9,8 +9,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -21,18 +19,13 @@ struct FailureNote {
 FailureNote Note;
 std::string Name;
 
-// The rest of a DOS name as a host path fragment (separators become '/').
+// The rest of a DOS name as a host path fragment, with the host's separators.
 std::string AsWritten(std::string_view dosPart) {
     std::string utf8 = MikToUtf8(dosPart);
     for (char& c : utf8)
-        if (c == '\\') c = '/';
-    while (!utf8.empty() && utf8.front() == '/') utf8.erase(0, 1);
+        if (c == '\\' || c == '/') c = HostSeparator;
+    while (!utf8.empty() && utf8.front() == HostSeparator) utf8.erase(0, 1);
     return utf8;
-}
-
-bool IsFolder(const std::string& hostPath) {
-    struct stat st {};
-    return stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // The drive letter of a name, upper case, or 0 when it has none. A leading '\' is drive C:.
@@ -62,27 +55,21 @@ std::string PartialHostPath(std::string_view dosName, std::string& reason) {
         if (atStart && dosName.size() >= 2 && dosName[1] == ':') head = dosName.substr(0, 2);
         int err = 0;
         const std::string host = head.empty() ? "." : HostPath(head, &err);
-        if (err == 0 && IsFolder(host)) {
+        if (err == 0 && HostKindOf(host) == HostKind::Directory) {
             const std::string base = AbsoluteHostPath(host);
             const std::string rest = AsWritten(dosName.substr(head.size()));
-            const std::string next = rest.substr(0, rest.find('/'));
-            struct stat st {};
-            const std::string nextPath = base + (base.back() == '/' ? "" : "/") + next;
-            reason = stat(nextPath.c_str(), &st) != 0 ? std::strerror(errno) : std::strerror(ENOTDIR);
-            return base + (base.back() == '/' || rest.empty() ? "" : "/") + rest;
+            reason = NotAFolderReason(JoinHostPath(base, rest.substr(0, rest.find(HostSeparator))));
+            return rest.empty() ? base : JoinHostPath(base, rest);
         }
         if (atStart || cut == 0) break;
     }
     // Not even the drive's folder is there.
     const char drive = DriveOf(dosName);
     const std::string folder = drive ? DriveRoot(drive) : "";
-    struct stat st {};
-    int why = ENOENT;
-    if (!folder.empty()) why = stat(folder.c_str(), &st) != 0 ? errno : ENOTDIR;
-    reason = std::strerror(why);
+    reason = folder.empty() ? std::strerror(ENOENT) : NotAFolderReason(folder);
     if (folder.empty()) return AsWritten(dosName);
     const std::string rest = AsWritten(dosName.substr(dosName[0] == '\\' ? 0 : 2));
-    return folder + (folder.back() == '/' || rest.empty() ? "" : "/") + rest;
+    return rest.empty() ? folder : JoinHostPath(folder, rest);
 }
 
 void Arm(std::string text) {

@@ -10,6 +10,8 @@
 #include "platform/environment.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <string>
 #include <sys/stat.h>
@@ -68,6 +70,13 @@ std::string JoinHostPath(const std::string& dir, const std::string& name) {
     if (dir.empty()) return name;
     if (dir.back() == '/') return dir + name;
     return dir + "/" + name;
+}
+
+const char HostSeparator = '/';
+
+std::string NotAFolderReason(const std::string& hostPath) {
+    struct stat st {};
+    return std::strerror(stat(hostPath.c_str(), &st) != 0 ? errno : ENOTDIR);
 }
 
 HostKind HostKindOf(const std::string& hostPath) {

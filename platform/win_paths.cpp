@@ -134,6 +134,13 @@ std::string JoinHostPath(const std::string& dir, const std::string& name) {
     return dir + "\\" + name;
 }
 
+const char HostSeparator = '\\';
+
+std::string NotAFolderReason(const std::string& hostPath) {
+    const DWORD a = AttributesOf(hostPath);
+    return WindowsReason(a == INVALID_FILE_ATTRIBUTES ? GetLastError() : ERROR_DIRECTORY);
+}
+
 std::string HostDirectoryOf(const std::string& hostPath) {
     const size_t separator = hostPath.find_last_of("\\/");
     if (separator == std::string::npos) return hostPath.size() >= 2 && hostPath[1] == ':' ? hostPath.substr(0, 2) : ".";

@@ -310,18 +310,22 @@ TEST(WindowsFiles, AFailureIsExplainedWithTheWindowsPathAndReason) {
     TempWorld world;
     ScriptedConsole console;
     MakeDirs(world.Home() + "/REG");
+    MakeDirs(world.Home() + "/Регистър");
     WriteFileBytes(world.Work() + "/LOCKED.DBF", "x");
     const HANDLE other = CreateFileW(WideOf(world.Work() + "/LOCKED.DBF").c_str(), GENERIC_READ, 0, nullptr,
                                      OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
     const struct {
         const char* name;
-        const char* dosName;
+        std::string dosName;
         int code;
         std::string explanation;
     } cases[] = {
         {"a missing table", "C:\\REG\\FDA_RE04.DBF", DosFileNotFound,
          "cannot open C:\\REG\\FDA_RE04.DBF (" + Windows(world.Home()) + "\\REG\\FDA_RE04.DBF): "},
+        // Resolution stops below a Cyrillic folder that is there: the path goes on as written.
+        {"a folder missing in a Cyrillic one", M("C:\\Регистър\\Липсва\\FDA_RE04.DBF"), DosPathNotFound,
+         "(" + Windows(world.Home()) + "\\Регистър\\Липсва\\FDA_RE04.DBF): " + WindowsReason(ERROR_FILE_NOT_FOUND)},
         {"a table held without sharing", "LOCKED.DBF", DosAccessDenied, "cannot open LOCKED.DBF ("},
         {"a device", "NUL.DBF", DosAccessDenied, ") is a device, not a file"},
     };
