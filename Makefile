@@ -52,15 +52,19 @@ windows:
 	@./tools/package-windows.sh $(WINBUILD)
 
 # The test build runs under AddressSanitizer and UndefinedBehaviorSanitizer. Then the unit tests
-# are cross-built for Windows and run under wine64. Then the package is built and checked by
-# lintian; the package test needs root, without it it is skipped with a message.
+# are cross-built for Windows and run under wine64, and so are the Windows programs end to end
+# and the zip of `make windows` (by a test program of the Linux build, in its pseudo-terminal).
+# Then the package is built and checked by lintian; the package test needs root, without it it
+# is skipped with a message.
 test: deps
 	@cmake -S . -B $(TESTBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVRILON_SANITIZE=ON \
 	  -DCMAKE_RUNTIME_OUTPUT_DIRECTORY=$(abspath $(TESTBUILD))/bin >/dev/null
 	@cmake --build $(TESTBUILD) -j $(JOBS)
 	@cd $(TESTBUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 	@./tools/run-fuzz.sh short
-	@cmake -S . -B $(WINTESTBUILD) -G Ninja $(WINTOOLCHAIN) -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	@$(MAKE) --no-print-directory windows >/dev/null
+	@cmake -S . -B $(WINTESTBUILD) -G Ninja $(WINTOOLCHAIN) -DCMAKE_BUILD_TYPE=Debug \
+	  -DTAVRILON_HOST_TEST_BIN=$(abspath $(TESTBUILD))/bin -DTAVRILON_WINDOWS_RELEASE=$(abspath $(WINBUILD)) >/dev/null
 	@cmake --build $(WINTESTBUILD) -j $(JOBS)
 	@./tools/test-windows.sh $(WINTESTBUILD) $(JOBS)
 	@$(MAKE) --no-print-directory deb

@@ -11,7 +11,7 @@ set -eu
 build=(cmake ninja-build g++ pkg-config libncurses-dev)
 deb=("${build[@]}" dpkg-dev lintian)
 windows=("${build[@]}" g++-mingw-w64-x86-64-posix zip)
-test=("${deb[@]}" g++-mingw-w64-x86-64-posix zip libgtest-dev googletest libbenchmark-dev libvterm-dev
+test=("${deb[@]}" g++-mingw-w64-x86-64-posix zip unzip libgtest-dev googletest libbenchmark-dev libvterm-dev
       clang-16 libclang-rt-16-dev ncurses-term man-db groff-base mmdebstrap debian-archive-keyring wine64)
 case "${1:-test}" in
   build) packages=("${build[@]}") ;;

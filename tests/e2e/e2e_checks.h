@@ -8,8 +8,8 @@
 
 // The program ended on its own with `code`, and left the terminal as it found it: line
 // editing and echo on, the cursor shown, the user's screen back, no more mouse reports.
-inline void ExpectEndedAndRestored(PtySession& session, int code) {
-    const ExitStatus status = session.WaitForExit();
+inline void ExpectEndedAndRestored(PtySession& session, int code, int timeoutMs = PtySession::DefaultTimeoutMs) {
+    const ExitStatus status = session.WaitForExit(timeoutMs);
     ASSERT_TRUE(status.exited) << status.Describe() << session.Dump();
     EXPECT_EQ(status.code, code);
     const termios modes = session.Modes();

@@ -89,13 +89,13 @@ size_t CountCharacters(std::string_view utf8) {
     }));
 }
 
-// ANSI palette order (1 red, 4 blue) to the PC's (1 blue, 4 red) and back: the same swap.
+}  // namespace
+
+// The same swap both ways, the bright bit kept.
 int PcColourOfAnsi(int index) {
     constexpr int swap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     return swap[index & 7] | (index & 8);
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // The emulator

@@ -40,6 +40,10 @@
 // The full path of a program of the build: "listcheck", "termprobe" ...
 std::string ProgramPath(std::string_view name);
 
+// A colour of the ANSI palette (1 red, 4 blue; 8-15 bright) as the PC numbers it (1 blue,
+// 4 red; 8-15 bright), and back.
+int PcColourOfAnsi(int index);
+
 struct PtyOptions {
     std::string program;                 // path of the binary
     std::vector<std::string> args;       // argv[1..]

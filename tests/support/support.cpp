@@ -44,8 +44,8 @@ EnvironmentVariable::~EnvironmentVariable() {
 }
 
 // A name no one else has taken.
-TempFolder::TempFolder(const char* prefix) {
-    const fs::path parent = TemporaryFolders();
+TempFolder::TempFolder(const char* prefix, const std::string& in) {
+    const fs::path parent = in.empty() ? TemporaryFolders() : HostFsPath(in);
     std::random_device seed;
     std::mt19937_64 random(seed());
     for (int attempt = 0; attempt < 100 && path.empty(); ++attempt) {

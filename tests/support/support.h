@@ -26,12 +26,12 @@ private:
     bool had = false;
 };
 
-// A new folder among the temporary ones (TAVRILON_TEST_TMPDIR, or the system's) whose name
-// begins with `prefix`, removed with all it holds when this goes out of scope (what a test made
-// read-only too).
+// A new folder in `parent` (by default among the temporary ones: TAVRILON_TEST_TMPDIR, or the
+// system's) whose name begins with `prefix`, removed with all it holds when this goes out of
+// scope (what a test made read-only too).
 class TempFolder {
 public:
-    explicit TempFolder(const char* prefix = "tavrilon-test");
+    explicit TempFolder(const char* prefix = "tavrilon-test", const std::string& parent = "");
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
