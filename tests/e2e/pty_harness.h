@@ -83,7 +83,7 @@ public:
     // The folders the child runs in.
     const std::string& Home() const { return home; }
     const std::string& WorkDir() const { return workDir; }
-    std::string PrinterFile() const { return root + "/lpt1.prn"; }   // what LPT1 received
+    std::string PrinterFile() const { return root + "/printer.prn"; }   // what LPT1 received
 
     // Input. Type writes bytes as they stand ("\x1b[A", UTF-8 text). TypeKeys takes a key
     // script (plain text, and <Enter> <Esc> <Tab> <Backspace> <Up> <Down> <Left> <Right>

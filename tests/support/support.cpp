@@ -69,7 +69,7 @@ TempWorld::TempWorld() {
     oldCwd = fs::current_path().string();
     fs::current_path(Work());
     for (const auto& [name, value] : {std::pair{"HOME", Home()}, std::pair{"TAVRILON_DRIVE_C", Home()},
-                                      std::pair{"TAVRILON_LPT1", Path("lpt1.prn")}})
+                                      std::pair{"TAVRILON_LPT1", PrinterFile()}})
         variables.push_back(std::make_unique<EnvironmentVariable>(name, value));
     ResetPlatform();
 }
@@ -108,6 +108,11 @@ void UnwritableFile::SetImmutable([[maybe_unused]] bool on) {
 
 fs::path HostFsPath(const std::string& hostPath) {
     return fs::path(std::u8string(hostPath.begin(), hostPath.end()));
+}
+
+std::string ShownHostPath(const std::string& hostPath) {
+    const std::u8string shown = HostFsPath(hostPath).make_preferred().u8string();
+    return std::string(shown.begin(), shown.end());
 }
 
 void WriteFileBytes(const std::string& hostPath, std::string_view bytes) {

@@ -42,8 +42,9 @@ private:
 };
 
 // A fresh temporary folder for one test: HOME and TAVRILON_DRIVE_C point at <root>/home,
-// the current directory is <root>/work, and TAVRILON_LPT1 at <root>/lpt1.prn. Everything is
-// put back and removed when it goes out of scope.
+// the current directory is <root>/work, and TAVRILON_LPT1 at <root>/printer.prn (not
+// "lpt1.prn": on Windows that name is the device LPT1 in whatever folder). Everything is put
+// back and removed when it goes out of scope.
 class TempWorld {
 public:
     TempWorld();
@@ -54,6 +55,7 @@ public:
     std::string Home() const { return Root() + "/home"; }
     std::string Work() const { return Root() + "/work"; }
     std::string Path(std::string_view relative) const { return Root() + "/" + std::string(relative); }
+    std::string PrinterFile() const { return Path("printer.prn"); }   // what LPT1 received
 
 private:
     TempFolder folder;
@@ -81,6 +83,9 @@ private:
 // A host path (UTF-8, as the programs' host names are) for the standard library, which on
 // Windows would otherwise read a narrow name in the system's code page.
 std::filesystem::path HostFsPath(const std::string& hostPath);
+
+// A host path as the programs' lines show it: with the system's own separator.
+std::string ShownHostPath(const std::string& hostPath);
 
 // Whole files, as raw bytes, by host path.
 void WriteFileBytes(const std::string& hostPath, std::string_view bytes);

@@ -28,7 +28,7 @@ const ScriptedConsole::Shot* ListShot(const ScriptedConsole& console) {
 
 TEST_F(ViewerTest, FileOnlyInAPathDirectoryIsShownWithoutAList) {
     WriteFileBytes(world.Path("reports/ONPATH.TXT"), "from the path\r\n");
-    EnvironmentVariable path("PATH", world.Path("nothing") + ":" + world.Path("reports"));
+    EnvironmentVariable path("PATH", world.Path("nothing") + PathListSeparator + world.Path("reports"));
     const ScriptedConsole& console = RunViewer("<Esc>", "ONPATH.TXT");
     EXPECT_EQ(NoticeShot(console), nullptr);
     EXPECT_EQ(ListShot(console), nullptr);

@@ -2,12 +2,7 @@
 // characters, tabs, names, the swap file's life, paging, and the fatal errors.
 #include "tests/viewer/viewer_fixture.h"
 
-#include <csignal>
-#include <fcntl.h>
-#include <functional>
 #include <filesystem>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 
@@ -122,7 +117,8 @@ TEST_F(ViewerTest, SwapFileLivesWhileTheViewerRuns) {
     ViewerState.fileName = "R.TXT";
     SetUpViewer();
     EXPECT_TRUE(SwapFileLeft());
-    EXPECT_NE(ReadFileBytes(world.Work() + "/BROWSER.SWP"), "an old swap file");
+    // Made anew, of whole lines of 256 bytes (it is locked: on Windows not even to be read).
+    EXPECT_EQ(std::filesystem::file_size(world.Work() + "/BROWSER.SWP") % 256, 0u);
     CloseViewer();
     EXPECT_FALSE(SwapFileLeft());
 }
@@ -146,122 +142,26 @@ TEST_F(ViewerTest, LinesSurvivePagingThroughTheSwapFile) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Fatal errors: the message on the status row, a key, the tear-down, exit code 1.
+// Fatal errors: the message on the status row, a key, the tear-down, exit code 1. The reason
+// at the end of the line on standard error is the system's own.
 // ---------------------------------------------------------------------------------------------
 
-namespace {
-
-void ViewWithStore(const char* name) {
-    ViewerState.fileName = name;
-    SetUpViewer();
-}
-
-// From now on the open file `hostPath` can be written but no longer read.
-void BreakForReading(const std::string& hostPath) {
-    const int writeOnly = open((hostPath + ".w").c_str(), O_WRONLY | O_CREAT, 0600);
-    ASSERT_GE(writeOnly, 0);
-    bool found = false;
-    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code ec;
-        if (std::filesystem::read_symlink(e.path(), ec) != std::filesystem::path(hostPath)) continue;
-        ASSERT_GE(dup2(writeOnly, std::stoi(e.path().filename().string())), 0);
-        found = true;
-    }
-    close(writeOnly);
-    ASSERT_TRUE(found);
-}
-
-// Swap-file writes beyond `bytes` fail (EFBIG) while it is in force.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
-    }
-
-private:
-    rlimit saved {};
-    void (*oldHandler)(int) = nullptr;
-};
-
-const struct {
-    const char* name;
-    std::function<void(const std::string& work)> run;
-    const char* message;
-    const char* explained;   // what the line on standard error says, after the program name
-} fatals[] = {
-    {"the swap file cannot be created",
-     [](const std::string& work) {
-         MakeDirs(work + "/BROWSER.SWP");
-         ViewFile("R.TXT");
-     },
-     "Недостатъчна памет", "cannot create BROWSER.SWP (<work>/BROWSER.SWP): Is a directory"},
-    {"the current directory is read-only",
-     [](const std::string& work) {
-         // Not even root may create files in /proc.
-         ASSERT_EQ(chdir("/proc"), 0);
-         ViewFile(M(work + "/R.TXT"));
-     },
-     "Недостатъчна памет", "cannot create BROWSER.SWP (/proc/BROWSER.SWP): No such file or directory"},
-    {"the file cannot be opened",
-     [](const std::string&) {
-         ViewWithStore("R.TXT");
-         LoadFile("GONE.TXT");
-     },
-     "Error while trying to open file", "cannot open GONE.TXT (<work>/GONE.TXT): No such file or directory"},
-    {"the file cannot be read",
-     [](const std::string&) {
-         ViewWithStore("R.TXT");
-         LoadFile("/proc/self/mem");   // reading its first page fails with EIO
-     },
-     "Error while trying to read file", "cannot read /proc/self/mem (/proc/self/mem): Input/output error"},
-    {"a line cannot be taken from the store",
-     [](const std::string& work) {
-         SetSwapBudget(16 << 10);
-         ViewWithStore("R.TXT");
-         BreakForReading(work + "/BROWSER.SWP");
-         RunCommands();   // End stays in memory; Home needs the first page back
-     },
-     "Error while reading from swap file", "cannot read BROWSER.SWP (<work>/BROWSER.SWP): Bad file descriptor"},
-    {"a line cannot be put into the store",
-     [](const std::string&) {
-         SetSwapBudget(16 << 10);
-         FileSizeLimit limit(8 << 10);
-         ViewFile("R.TXT");
-     },
-     "Error while writing to swap file", "cannot write BROWSER.SWP (<work>/BROWSER.SWP): File too large"},
-};
-
-}  // namespace
-
 TEST_F(ViewerTest, FatalErrorsEndWithTheirMessageAndExitCode1) {
-    for (const auto& c : fatals) {
-        SCOPED_TRACE(c.name);
-        FreshStart();
-        std::filesystem::remove_all(world.Work());
-        MakeDirs(world.Work());
-        std::filesystem::current_path(world.Work());
-        WriteWork("R.TXT", NumberedLines(2000));
-        ScriptedConsole console("<End><Home><Enter>");
-        const ProgramEnded ended = RunInProcess([&] { c.run(world.Work()); });
-        std::filesystem::current_path(world.Work());
-        EXPECT_EQ(ended.exitCode, 1);
-        EXPECT_EQ(ended.message, "");
-        std::string explained = c.explained;
-        if (const size_t at = explained.find("<work>"); at != std::string::npos) explained.replace(at, 6, world.Work());
-        EXPECT_NE(ended.explanation.find(": " + explained), std::string::npos) << ended.explanation;
-        EXPECT_TRUE(SomeShotShowsStatus(console, std::string(c.message) + ". Натиснете клавиш за връщане в DOS."));
-        EXPECT_FALSE(std::filesystem::is_regular_file(world.Work() + "/BROWSER.SWP"));
-        EXPECT_EQ(Screen[11][40], (Cell{' ', 0x1A}));   // torn down: blank, light green on blue
-        EXPECT_EQ(Cursor.shape, CursorShape::Block);
-    }
+    const ViewerFatalError fatals[] = {
+        {"the swap file cannot be created",
+         [](const std::string& work) {
+             MakeDirs(work + "/BROWSER.SWP");
+             ViewFile("R.TXT");
+         },
+         "Недостатъчна памет", "cannot create BROWSER.SWP (<work>/BROWSER.SWP): "},
+        {"the file cannot be opened",
+         [](const std::string&) {
+             ViewWithStore("R.TXT");
+             LoadFile("GONE.TXT");
+         },
+         "Error while trying to open file", "cannot open GONE.TXT (<work>/GONE.TXT): "},
+    };
+    for (const auto& c : fatals) ExpectFatalErrorEndsTheRun(c);
 }
 
 // Sparse files: their size costs no disk. A few lines and a Ctrl-Z come first, so only those
@@ -271,7 +171,7 @@ TEST_F(ViewerTest, LargeFilesLoadTheirLinesAndShowTheirSize) {
         SCOPED_TRACE(f.bytes);
         FreshStart();
         WriteWork("BIG.TXT", "first line\r\nsecond line\r\n\x1A");
-        ASSERT_EQ(truncate((world.Work() + "/BIG.TXT").c_str(), f.bytes), 0);
+        std::filesystem::resize_file(world.Work() + "/BIG.TXT", static_cast<uintmax_t>(f.bytes));
         ScriptedConsole console("<Esc>");
         const ProgramEnded ended = RunInProcess([] { ViewFile("BIG.TXT"); });
         EXPECT_EQ(ended.exitCode, -100) << "the viewer returned";

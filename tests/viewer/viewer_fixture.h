@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,6 +75,22 @@ inline constexpr ShownByteCount LargeByteCounts[] = {
     {(4LL << 30) + 10, "4097M"},
 };
 
+// The viewer set up on `name`, its lines in the store, as before its commands run.
+inline void ViewWithStore(const char* name) {
+    ViewerState.fileName = name;
+    SetUpViewer();
+}
+
+// A fatal error of the viewer: how a run over a report R.TXT of 2000 lines comes to it, the
+// message on the status row, and what the line on standard error says after the program name,
+// with <work> for the work folder in a host path as the programs show it.
+struct ViewerFatalError {
+    const char* name;
+    std::function<void(const std::string& work)> run;
+    const char* message;
+    const char* explained;
+};
+
 class ViewerTest : public testing::Test {
 protected:
     void SetUp() override { FreshStart(); }
@@ -94,6 +112,33 @@ protected:
         viewerConsole.emplace(keys);
         ViewFile(file);
         return *viewerConsole;
+    }
+
+    // The run ends with exit code 1 after the message and a key, the viewer torn down and no
+    // swap file left.
+    void ExpectFatalErrorEndsTheRun(const ViewerFatalError& c) {
+        SCOPED_TRACE(c.name);
+        FreshStart();
+        std::filesystem::current_path(world.Root());   // Windows removes no current directory
+        std::filesystem::remove_all(world.Work());
+        MakeDirs(world.Work());
+        std::filesystem::current_path(world.Work());
+        WriteWork("R.TXT", NumberedLines(2000));
+        ScriptedConsole console("<End><Home><Enter>");
+        const ProgramEnded ended = RunInProcess([&] { c.run(world.Work()); });
+        std::filesystem::current_path(world.Work());
+        EXPECT_EQ(ended.exitCode, 1);
+        EXPECT_EQ(ended.message, "");
+        std::string explained = c.explained;
+        if (const size_t at = explained.find("<work>"); at != std::string::npos) {
+            const size_t end = explained.find(')', at);
+            explained.replace(at, end - at, ShownHostPath(world.Work() + explained.substr(at + 6, end - at - 6)));
+        }
+        EXPECT_NE(ended.explanation.find(": " + explained), std::string::npos) << ended.explanation;
+        EXPECT_TRUE(SomeShotShowsStatus(console, std::string(c.message) + ". Натиснете клавиш за връщане в DOS."));
+        EXPECT_FALSE(std::filesystem::is_regular_file(world.Work() + "/BROWSER.SWP"));
+        EXPECT_EQ(Screen[11][40], (Cell{' ', 0x1A}));   // torn down: blank, light green on blue
+        EXPECT_EQ(Cursor.shape, CursorShape::Block);
     }
 
     TempWorld world;

@@ -37,8 +37,7 @@ inline std::string WinePath(const std::string& hostPath) {
 }
 
 // `exe` (a host path, or a program of the prefix such as cmd) under wine64, run from the work
-// folder of `world`, with drive C: at its home folder and the printer at <root>/printer.prn
-// (on Windows "lpt1.prn" would be the device LPT1 itself, wherever it lies).
+// folder of `world`, with drive C: at its home folder and the printer at its printer file.
 inline PtyOptions UnderWine(const TempWorld& world, const std::string& exe, std::vector<std::string> args = {}) {
     PtyOptions options;
     options.program = Wine64;
@@ -53,7 +52,7 @@ inline PtyOptions UnderWine(const TempWorld& world, const std::string& exe, std:
         // The console writes the screen in the locale's character set.
         {"LANG", "C.UTF-8"},
         {"TAVRILON_DRIVE_C", WinePath(world.Home())},
-        {"TAVRILON_LPT1", WinePath(world.Path("printer.prn"))},
+        {"TAVRILON_LPT1", WinePath(world.PrinterFile())},
     };
     return options;
 }
