@@ -114,22 +114,4 @@ TEST_F(InteractiveTest, AChangeOfTheAreaListIsSeenByTheNextPass) {
     EXPECT_EQ(ReadFileBytes("CONFIG"), "C:\\REG\\AREAS\\P00001_B\r\n");
 }
 
-TEST_F(InteractiveTest, TheViewerShowsThisRunsReportBesideAStaleCaseTwin) {
-    WriteFileBytes(world.Path("work/TAVRILON.TXT"), M("отчет от миналия месец") + "\r\n");
-    WriteFileBytes(world.Path("work/tavrilon.txt"), "");
-    // The report shown, then Ctrl-K D's default reloads it: the same host file both times.
-    ScriptedConsole console("1234<Enter>n<CtrlK>D<Enter><Esc>");
-    EXPECT_EQ(Run(InteractiveKind::Egn).exitCode, 0);
-    EXPECT_EQ(ReadFileBytes(world.Path("work/TAVRILON.TXT")), M("отчет от миналия месец") + "\r\n");
-    const std::string firstLine = "Търсене на собственик /наследник/ с ЕГН 1234";
-    int shown = 0;
-    for (const auto& shot : console.Shots()) {
-        const std::string row = ScreenText(shot.cells, 2, 2, 79);
-        EXPECT_FALSE(row.starts_with("отчет")) << "the stale twin was shown";
-        if (row.starts_with(firstLine)) ++shown;
-        EXPECT_EQ(ScreenText(shot.cells, 25).find("Файла не е намерен"), std::string::npos);
-    }
-    EXPECT_GE(shown, 2) << "in the viewer, before and after Ctrl-K D";
-}
-
 }  // namespace

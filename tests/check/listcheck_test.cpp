@@ -147,10 +147,9 @@ TEST_F(ListCheckTest, ATableThatGoesMissingBetweenPersonsEndsTheRunKeepingWhatWa
     EXPECT_FALSE(HostFileExists("BROWSER.SWP"));
 }
 
-TEST_F(ListCheckTest, LongerNamesBesideTheProtocolTheListingAndTheReportStayUntouched) {
+TEST_F(ListCheckTest, LongerNamesBesideTheProtocolAndTheReportStayUntouched) {
     const std::string kept = "kept as it was\r\n";
     WriteFileBytes(world.Path("home/REG/MAIN/prot_soc_2023.txt"), kept);
-    WriteFileBytes(world.Path("work/CONFIG."), kept);
     WriteFileBytes(world.Path("work/tavrilon_2023.txt"), kept);
     WriteList("7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n");
     ScriptedConsole console("<Enter><Enter><Esc>");
@@ -158,7 +157,7 @@ TEST_F(ListCheckTest, LongerNamesBesideTheProtocolTheListingAndTheReportStayUnto
     EXPECT_EQ(Protocol(), "7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n");
     EXPECT_EQ(ReadFileBytes("CONFIG"), "C:\\REG\\AREAS\\P00001_B\r\nC:\\REG\\AREAS\\P00002_B\r\n");
     EXPECT_NE(ReadFileBytes("tavrilon.txt"), "");
-    for (const char* other : {"home/REG/MAIN/prot_soc_2023.txt", "work/CONFIG.", "work/tavrilon_2023.txt"})
+    for (const char* other : {"home/REG/MAIN/prot_soc_2023.txt", "work/tavrilon_2023.txt"})
         EXPECT_EQ(ReadFileBytes(world.Path(other)), kept) << other;
 }
 

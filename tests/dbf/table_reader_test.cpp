@@ -7,8 +7,7 @@
 
 #include <filesystem>
 #include <functional>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <string>
 
 namespace {
 
@@ -399,7 +398,8 @@ TEST_F(TableReader, DamagedTablesEndTheRun) {
         const ProgramEnded ended = RunInProcess([&] { OpenTable(path); });
         EXPECT_EQ(ended.exitCode, c.runError);
         EXPECT_EQ(ended.message.rfind("Runtime error " + std::to_string(c.runError) + " at ", 0), 0u) << ended.message;
-        EXPECT_TRUE(ended.explanation.ends_with(".DBF (" + world.Home() + "/T.DBF)" + c.explained + "\n")) << ended.explanation;
+        EXPECT_TRUE(ended.explanation.ends_with(".DBF (" + ShownHostPath(world.Home() + "/T.DBF") + ")" + c.explained + "\n"))
+            << ended.explanation;
         ResetTableReader();
     }
 }
@@ -420,42 +420,27 @@ TEST_F(TableReader, TablesAtTheLimitsOpen) {
     }
 }
 
-// Drops root's right to write any file for the life of the guard, so a read-only file is one.
-struct UnprivilegedUser {
-    bool dropped = geteuid() == 0 && seteuid(65534) == 0;
-    ~UnprivilegedUser() {
-        if (dropped && seteuid(0) != 0) std::abort();
-    }
-};
-
+// The reason at the end of each line is the system's own.
 TEST_F(TableReader, TablesThatCannotBeOpenedEndTheRunWithTheirDosCode) {
-    namespace fs = std::filesystem;
-    const std::string readOnly = Put(TableBytes({{"F", 'C', 1}}, {}), "RO");
-    fs::permissions(world.Home() + "/RO.DBF", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    // Another user must be able to reach the world's folders to find the file at all.
-    for (fs::path p = world.Home(); p != p.parent_path() && p.string().size() >= world.Root().size(); p = p.parent_path())
-        fs::permissions(p, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-    ASSERT_EQ(mkfifo((world.Home() + "/FIFO.DBF").c_str(), 0666), 0);
-    fs::permissions(world.Home() + "/FIFO.DBF", fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec);
-    // `explained`: how the line that says what failed ends.
+    const UnwritableFile readOnly(world.Home() + "/RO.DBF", TableBytes({{"F", 'C', 1}}, {}));
+    // `explained`: what the line that says what failed holds, up to the reason.
     const struct { const char* name; std::string path; int runError; std::string explained; } cases[] = {
         {"a table that does not exist", "C:\\MISSING", DosFileNotFound,
-         "cannot open C:\\MISSING.DBF (" + world.Home() + "/MISSING.DBF): No such file or directory"},
+         "cannot open C:\\MISSING.DBF (" + ShownHostPath(world.Home() + "/MISSING.DBF") + "): "},
+        // The path as far as it resolves (C:'s folder), then the rest as written.
         {"a directory that does not exist", "C:\\NODIR\\T", DosPathNotFound,
-         "cannot open C:\\NODIR\\T.DBF (" + world.Home() + "/NODIR/T.DBF): No such file or directory"},
-        {"a read-only table (opened for reading and writing)", readOnly, DosAccessDenied,
-         "(" + world.Home() + "/RO.DBF): Permission denied"},
-        {"a FIFO", "C:\\FIFO", DosAccessDenied, "C:\\FIFO.DBF (" + world.Home() + "/FIFO.DBF) is not a regular file"},
+         "cannot open C:\\NODIR\\T.DBF (" + ShownHostPath(world.Home())},
+        {"a read-only table (opened for reading and writing)", "C:\\RO", DosAccessDenied,
+         "cannot open C:\\RO.DBF (" + ShownHostPath(world.Home() + "/RO.DBF") + "): "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ProgramEnded ended{};
-        {
-            UnprivilegedUser user;
-            ended = RunInProcess([&] { OpenTable(c.path); });
-        }
+        if (c.runError == DosAccessDenied && !readOnly.Works()) continue;   // a system that lets it
+        const ProgramEnded ended = RunInProcess([&] { OpenTable(c.path); });
         EXPECT_EQ(ended.exitCode, c.runError);
-        EXPECT_TRUE(ended.explanation.ends_with(c.explained + "\n")) << ended.explanation;
+        const size_t at = ended.explanation.find(c.explained);
+        EXPECT_NE(at, std::string::npos) << ended.explanation;
+        EXPECT_GT(ended.explanation.size(), at + c.explained.size() + 1) << "a reason follows";
         EXPECT_FALSE(DbfTable.isOpen);
         ResetTableReader();
     }

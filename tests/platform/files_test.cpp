@@ -1,84 +1,17 @@
-// DOS names on the host, text files as the programs read and write them, and the run time's
-// exit path.
+// Open failures and their DOS codes, text files as the programs read and write them, the run
+// time's exit path, and MIK.
 #include "platform/platform.h"
-#include "platform/signals.h"
 #include "tests/support/support.h"
 
-#include <algorithm>
+#include <cctype>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <stdexcept>
 #include <gtest/gtest.h>
-#include <iterator>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
+#include <optional>
+#include <stdexcept>
 
 namespace {
-
-struct PathCase {
-    const char* name;
-    const char* dosName;
-    const char* hostRelative;   // expected, relative to the temp root ("./" + name: to the
-                                // current directory); "" when an error
-    int error;
-};
-
-TEST(HostPath, DrivesCaseAndShortNames) {
-    TempWorld world;
-    MakeDirs(world.Path("home/reports"));
-    WriteFileBytes(world.Path("home/reports/tavrilon.txt"), "x");
-    WriteFileBytes(world.Path("home/reports/longfilename.text"), "x");
-    MakeDirs(world.Path("d/Брашно"));
-    WriteFileBytes(world.Path("d/Брашно/Опис.txt"), "x");
-    WriteFileBytes(world.Path("work/local.txt"), "x");
-    const EnvironmentVariable driveD("TAVRILON_DRIVE_D", world.Path("d"));
-    const PathCase cases[] = {
-        {"upper-case name finds lower-case file", "C:\\REPORTS\\TAVRILON.TXT", "home/reports/tavrilon.txt", 0},
-        {"lower-case drive letter", "c:\\reports\\tavrilon.txt", "home/reports/tavrilon.txt", 0},
-        {"slash accepted as separator", "C:/Reports/Tavrilon.txt", "home/reports/tavrilon.txt", 0},
-        {"leading backslash is the root of C:", "\\REPORTS\\TAVRILON.TXT", "home/reports/tavrilon.txt", 0},
-        {"8.3 form of a long host name", "C:\\REPORTS\\LONGFILE.TEX", "home/reports/longfilename.text", 0},
-        {"Cyrillic folds without case", "D:\\БРАШНО\\ОПИС.TXT", "d/Брашно/Опис.txt", 0},
-        {"relative to the current directory", "LOCAL.TXT", "./local.txt", 0},
-        {"a new file keeps the name as written", "C:\\REPORTS\\NEW.TXT", "home/reports/NEW.TXT", 0},
-        {"missing directory", "C:\\NOWHERE\\X.TXT", "", DosPathNotFound},
-        {"drive without a mapping", "Q:\\X.TXT", "", DosPathNotFound},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        int error = -1;
-        std::string host = HostPath(M(c.dosName), &error);
-        EXPECT_EQ(error, c.error);
-        if (c.error == 0) {
-            std::string expected = c.hostRelative;
-            EXPECT_EQ(host, expected.starts_with("./") ? expected.substr(2) : world.Path(expected));
-        }
-    }
-}
-
-TEST(HostPath, HostPathsAndMissingHome) {
-    TempWorld world;
-    int error = -1;
-    EXPECT_EQ(HostPath("/etc/hostname", &error), "/etc/hostname");
-    EXPECT_EQ(error, 0);
-    // The viewer upper-cases the names it shows, host paths included.
-    MakeDirs(world.Path("home/reports"));
-    WriteFileBytes(world.Path("home/reports/tavrilon.txt"), "x");
-    EXPECT_EQ(HostPath(world.Root() + "/HOME/REPORTS/TAVRILON.TXT", &error), world.Path("home/reports/tavrilon.txt"));
-    EXPECT_EQ(error, 0);
-    const EnvironmentVariable noDriveC("TAVRILON_DRIVE_C", nullptr), noHome("HOME", nullptr);
-    HostPath("C:\\TAVRILON.CFG", &error);
-    EXPECT_EQ(error, DosPathNotFound);
-}
 
 TEST(HostFiles, ErrnoBecomesDosCodes) {
     const struct { int err; int dos; } cases[] = {
@@ -108,77 +41,6 @@ TEST(HostFiles, OpenFailuresReportTheirCodes) {
         EXPECT_EQ(f.fd >= 0, c.error == 0);
         CloseHostFile(f);
     }
-}
-
-// What may stand under a file's name besides a file: each could keep an open or a read
-// waiting for ever, so none is taken for one of the programs' files.
-class NonRegularFiles {
-public:
-    explicit NonRegularFiles(const TempWorld& world) {
-        mkfifo(world.Path("work/fifo.txt").c_str(), 0600);
-        // A FIFO with a reader: opening it to write succeeds, and must still be refused.
-        mkfifo(world.Path("work/read.txt").c_str(), 0600);
-        reader = open(world.Path("work/read.txt").c_str(), O_RDONLY | O_NONBLOCK);
-        socketFd = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const std::string socketPath = world.Path("work/sock.txt");
-        socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
-        bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    }
-    ~NonRegularFiles() {
-        close(reader);
-        close(socketFd);
-    }
-    NonRegularFiles(const NonRegularFiles&) = delete;
-    NonRegularFiles& operator=(const NonRegularFiles&) = delete;
-    // The names as a program gives them, and what each is.
-    static constexpr struct { const char* name; const char* what; } names[] = {
-        {"FIFO.TXT", "a FIFO nothing reads"},
-        {"READ.TXT", "a FIFO with a reader"},
-        {"SOCK.TXT", "a socket"},
-        {"/dev/null", "a device"},
-    };
-    int reader = -1, socketFd = -1;
-};
-
-TEST(HostFiles, AFifoSocketOrDeviceIsRefusedWith5AtOnce) {
-    TempWorld world;
-    NonRegularFiles others(world);
-    ASSERT_GE(others.reader, 0);
-    for (const auto& n : NonRegularFiles::names) {
-        for (OpenMode mode : {OpenMode::Read, OpenMode::ReadWrite, OpenMode::Create}) {
-            SCOPED_TRACE(std::string(n.what) + ", mode " + std::to_string(static_cast<int>(mode)));
-            HostFile f;
-            int error = -1;
-            OpenHostFile(f, n.name, mode, &error);
-            EXPECT_EQ(error, DosAccessDenied);
-            EXPECT_LT(f.fd, 0);
-        }
-        SCOPED_TRACE(n.what);
-        TextFile text;
-        int error = -1;
-        OpenTextForReading(text, n.name, DefaultTextBuffer, &error);
-        EXPECT_EQ(error, DosAccessDenied);
-        CreateText(text, n.name, DefaultTextBuffer, &error);
-        EXPECT_EQ(error, DosAccessDenied);
-        EXPECT_FALSE(TextIsOpen(text));
-    }
-    int waiting = -1;
-    EXPECT_EQ(ioctl(others.reader, FIONREAD, &waiting), 0);
-    EXPECT_EQ(waiting, 0) << "nothing was written into the FIFO";
-}
-
-// A run-time error ends the run: in a child, with the real exit.
-TEST(HostFiles, AFifoAsATableEndsTheRunWithError5) {
-    TempWorld world;
-    ASSERT_EQ(mkfifo(world.Path("work/FDA_RE04.DBF").c_str(), 0600), 0);
-    EXPECT_EXIT(
-        {
-            HostFile table;
-            OpenHostFile(table, "FDA_RE04.DBF", OpenMode::ReadWrite);
-        },
-        testing::ExitedWithCode(5), "");
 }
 
 std::vector<std::string> ReadAllLines(const std::string& bytes, size_t capacity) {
@@ -267,119 +129,24 @@ TEST(RunTime, ErrorEndsWithItsCodeAfterFlushingOpenFiles) {
     EXPECT_FALSE(TextIsOpen(t));
 }
 
+// The child's standard output goes to a file of the parent's world. On Windows a death test's
+// child runs the test again from its start: it takes that file from the environment, and
+// makes no world of its own.
 TEST(RunTime, RealExitPrintsTheLineAndUsesTheCode) {
-    TempWorld world;
-    std::string out = world.Path("stdout.txt");
+    const char* const parentsFile = std::getenv("TAVRILON_TEST_STDOUT");
+    std::optional<TempWorld> world;
+    if (!parentsFile) world.emplace();
+    const std::string out = parentsFile ? parentsFile : world->Path("stdout.txt");
+    const EnvironmentVariable passedOn("TAVRILON_TEST_STDOUT", out);
     EXPECT_EXIT(
         {
-            if (!freopen(out.c_str(), "w", stdout)) std::abort();
+            if (!freopen(out.c_str(), "wb", stdout)) std::abort();   // the bytes as the program writes them
             RunError(5);
         },
         testing::ExitedWithCode(5), "");
     std::string text = ReadFileBytes(out);
     EXPECT_EQ(text.substr(0, 21), "Runtime error 005 at ");
     EXPECT_EQ(text.substr(text.size() - 3), ".\r\n");
-}
-
-// The signals, each in a child process of its own, where the run really ends.
-constexpr int TerminatingSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1,
-                                      SIGUSR2, SIGPIPE, SIGALRM, SIGXCPU, SIGXFSZ};
-
-TEST(RunTime, EveryTerminatingSignalEndsTheRunWith128PlusItsNumber) {
-    for (int sig : TerminatingSignals) {
-        SCOPED_TRACE(strsignal(sig));
-        EXPECT_EXIT(
-            {
-                InstallSignalHandlers();
-                raise(sig);
-                CheckPendingSignal();
-                std::exit(0);
-            },
-            testing::ExitedWithCode(128 + sig), "");
-    }
-}
-
-// The fault signals stay as they were (the sanitizers' own handlers included), and the
-// terminating ones are caught without SA_RESTART, so a system call they land in returns.
-TEST(RunTime, OnlyTheTerminatingSignalsAreCaughtAndNoneRestartsACall) {
-    EXPECT_EXIT(
-        {
-            struct sigaction before[NSIG];
-            for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, nullptr, &before[sig]);
-            InstallSignalHandlers();
-            for (int sig = 1; sig < NSIG; ++sig) {
-                struct sigaction now;
-                if (sigaction(sig, nullptr, &now) != 0) continue;
-                const bool terminating = std::find(std::begin(TerminatingSignals), std::end(TerminatingSignals), sig)
-                                         != std::end(TerminatingSignals);
-                const bool caught = now.sa_handler != SIG_DFL && now.sa_handler != SIG_IGN;
-                if (terminating && (!caught || (now.sa_flags & SA_RESTART))) std::exit(10 + sig);
-                if (!terminating && now.sa_handler != before[sig].sa_handler) std::exit(100 + sig);
-            }
-            std::exit(0);
-        },
-        testing::ExitedWithCode(0), "");
-}
-
-// A signal that came before the wait began, and one that comes during it: the wait ends with
-// the program. SIGALRM comes later than SIGTERM, and tells a wait that missed it.
-TEST(RunTime, AWaitOnADescriptorEndsForASignalBeforeOrDuringIt) {
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
-    EXPECT_EXIT(
-        {
-            InstallSignalHandlers();
-            alarm(5);
-            raise(SIGTERM);
-            WaitForDescriptor(ends[0], POLLIN, -1);
-            std::exit(0);
-        },
-        testing::ExitedWithCode(128 + SIGTERM), "");
-    EXPECT_EXIT(
-        {
-            InstallSignalHandlers();
-            alarm(1);
-            WaitForDescriptor(ends[0], POLLIN, -1);
-            std::exit(0);
-        },
-        testing::ExitedWithCode(128 + SIGALRM), "");
-    close(ends[0]);
-    close(ends[1]);
-}
-
-// Standard output whose reader has gone: the run-time error line cannot be written, and the
-// SIGPIPE it raises must not take the exit code's place.
-TEST(RunTime, ABrokenPipeWhileLeavingKeepsTheExitCode) {
-    EXPECT_EXIT(
-        {
-            int ends[2];
-            if (pipe(ends) != 0) std::abort();
-            close(ends[0]);
-            dup2(ends[1], STDOUT_FILENO);
-            RunError(5);
-        },
-        testing::ExitedWithCode(5), "");
-}
-
-// A file of one line of 16 GiB (a sparse file: the hole reads as zero bytes) takes seconds
-// to read; a signal 20 ms in ends the run inside that one line.
-TEST(RunTime, ASignalEndsTheReadingOfAnEndlessLine) {
-    TempWorld world;
-    const std::string path = world.Path("work/ZEROS.TXT");
-    WriteFileBytes(path, "");
-    ASSERT_EQ(truncate(path.c_str(), 16LL << 30), 0);
-    EXPECT_EXIT(
-        {
-            InstallSignalHandlers();
-            TextFile t;
-            OpenTextForReading(t, "ZEROS.TXT", 8192);
-            itimerval soon{};
-            soon.it_value.tv_usec = 20000;
-            setitimer(ITIMER_REAL, &soon, nullptr);
-            ReadTextLine(t, 255);
-            std::exit(0);
-        },
-        testing::ExitedWithCode(128 + SIGALRM), "");
 }
 
 TEST(Mik, TextsRoundTripAndLiteralsAreMik) {

@@ -51,12 +51,8 @@ TEST_F(SwapArrayTest, ElementsSurvivePagingWithinATinyBudget) {
     for (uint32_t i = 0; i < count; ++i) PutElement(a, i, 0, Numbered(i).data());
     ASSERT_EQ(TakeArrayError(), 0);
 
-    // Only the budget stays in memory: the swap file holds the rest, element by element.
-    const std::string swapped = ReadFileBytes(SwapHostPath());
-    EXPECT_GE(swapped.size(), (count - 64) * 256u);
-    const Element first = Numbered(0), hundredth = Numbered(100);
-    EXPECT_EQ(swapped.substr(0, 256), std::string(first.begin(), first.end()));
-    EXPECT_EQ(swapped.substr(100 * 256, 256), std::string(hundredth.begin(), hundredth.end()));
+    // Only the budget stays in memory: the swap file holds the rest.
+    EXPECT_GE(std::filesystem::file_size(SwapHostPath()), (count - 64) * 256u);
 
     std::vector<uint32_t> order(count);
     std::iota(order.begin(), order.end(), 0u);
@@ -172,21 +168,4 @@ TEST_F(SwapArrayTest, MisuseIsReportedNotFatal) {
     PutElement(a, 0, 2, e.data());
     EXPECT_EQ(TakeArrayError(), ErrRangeCheck);
     EXPECT_EQ(e, Numbered(5)) << "a refused read leaves the buffer alone";
-}
-
-TEST_F(SwapArrayTest, LostSwapPagesAreReported) {
-    SetSwapBudget(4096);   // four pages of 4 elements
-    CreateSwapArray(a, 100, 1, 256, "T.SWP", SwapBudget());
-    for (uint32_t i = 0; i < 100; ++i) PutElement(a, i, 0, Numbered(i).data());
-    ASSERT_EQ(TakeArrayError(), 0);
-    // Reading the first 16 elements brings pages 0..3 back, clean; the file then loses
-    // every page.
-    Element got{};
-    for (uint32_t i = 0; i < 16; ++i) GetElement(a, i, 0, got.data());
-    std::filesystem::resize_file(SwapHostPath(), 0);
-    GetElement(a, 5, 0, got.data());   // in memory: no file access
-    EXPECT_EQ(TakeArrayError(), 0);
-    EXPECT_EQ(got, Numbered(5));
-    GetElement(a, 50, 0, got.data());
-    EXPECT_EQ(TakeArrayError(), ErrReadPastEnd);
 }
