@@ -427,9 +427,8 @@ TEST_F(TableReader, TablesThatCannotBeOpenedEndTheRunWithTheirDosCode) {
     const struct { const char* name; std::string path; int runError; std::string explained; } cases[] = {
         {"a table that does not exist", "C:\\MISSING", DosFileNotFound,
          "cannot open C:\\MISSING.DBF (" + ShownHostPath(world.Home() + "/MISSING.DBF") + "): "},
-        // The path as far as it resolves (C:'s folder), then the rest as written.
         {"a directory that does not exist", "C:\\NODIR\\T", DosPathNotFound,
-         "cannot open C:\\NODIR\\T.DBF (" + ShownHostPath(world.Home())},
+         "cannot open C:\\NODIR\\T.DBF (" + ShownHostPath(world.Home() + "/NODIR/T.DBF") + "): "},
         {"a read-only table (opened for reading and writing)", "C:\\RO", DosAccessDenied,
          "cannot open C:\\RO.DBF (" + ShownHostPath(world.Home() + "/RO.DBF") + "): "},
     };
