@@ -140,12 +140,14 @@ TEST(WindowsFiles, ASharingViolationIsAccessDenied) {
         EXPECT_EQ(error, DosAccessDenied);
     }
     CloseHandle(other);
+    // Held across the run, which ends inside the open: closed after it, so the world can go.
+    const HANDLE again = CreateFileW(L"LOCKED.DBF", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(again, INVALID_HANDLE_VALUE);
     const ProgramEnded ended = RunInProcess([] {
         HostFile f;
-        const HANDLE again = CreateFileW(L"LOCKED.DBF", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         OpenHostFile(f, "LOCKED.DBF", OpenMode::ReadWrite);
-        CloseHandle(again);
     });
+    CloseHandle(again);
     EXPECT_EQ(ended.exitCode, DosAccessDenied);
 }
 
