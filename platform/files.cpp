@@ -36,6 +36,17 @@ void RegisterOpenFile(HostFile& f) {
     openHostFiles.push_back(&f);
 }
 
+// Takes an open file off the list the exit steps close and closes it: 0, or the DOS code of a
+// close that failed, noted for the explanation.
+int CloseRegistered(HostFile& f) {
+    Unregister(openHostFiles, &f);
+    const int fd = f.fd;
+    f.fd = -1;
+    if (::close(fd) == 0 || errno == EINTR) return 0;
+    NoteFileFailure("close", f.name, f.hostPath, errno);
+    return DosErrorFromErrno(errno);
+}
+
 bool WriteAll(int fd, const uint8_t* data, size_t n, int& err) {
     while (n > 0) {
         const ssize_t w = WriteSome(fd, data, n);
@@ -156,12 +167,7 @@ int64_t OpenFileSize(HostFile& f) {
 
 void CloseHostFile(HostFile& f) {
     if (f.fd < 0) return;
-    Unregister(openHostFiles, &f);
-    int fd = f.fd;
-    f.fd = -1;
-    if (::close(fd) == 0 || errno == EINTR) return;
-    NoteFileFailure("close", f.name, f.hostPath, errno);
-    RunError(DosErrorFromErrno(errno));
+    if (const int code = CloseRegistered(f)) RunError(code);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -272,15 +278,8 @@ void CloseText(TextFile& t, int* error) {
     if (!TextIsOpen(t)) return Fail(ErrNotOpenForReading, error);
     Unregister(openTextFiles, &t);
     int code = 0;
-    bool flushed = FlushText(t, code);
-    int err = 0;
-    int fd = t.file.fd;
-    Unregister(openHostFiles, &t.file);
-    t.file.fd = -1;
-    if (::close(fd) != 0 && errno != EINTR) {
-        NoteFileFailure("close", t.file.name, t.file.hostPath, errno);
-        err = DosErrorFromErrno(errno);
-    }
+    const bool flushed = FlushText(t, code);
+    const int err = CloseRegistered(t.file);
     if (!flushed) return Fail(code, error);
     if (err) Fail(err, error);
 }
