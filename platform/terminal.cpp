@@ -264,12 +264,15 @@ void UseUtf8Locale() {
     std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
+// tigetstr's answer names a string of the entry: it is null for one the entry lacks and -1
+// for a name that is no string capability.
+bool IsTerminfoString(const char* text) { return text != nullptr && text != reinterpret_cast<char*>(-1); }
+
 // Asked of terminfo before newterm: a newterm that fails keeps memory it never gives back.
 bool UsableTerminal(const char* type) {
     int error = 0;
     if (setupterm(type, STDOUT_FILENO, &error) != OK) return false;
-    const char* cup = tigetstr("cup");
-    const bool canAddressCursor = cup != nullptr && cup != reinterpret_cast<char*>(-1);
+    const bool canAddressCursor = IsTerminfoString(tigetstr("cup"));
     del_curterm(cur_term);
     return canAddressCursor;
 }
@@ -296,18 +299,14 @@ void EnsureCookedTerminal() {
 // xterm's mouse modes.
 bool XtermMouse() {
     const char* kmous = tigetstr("kmous");
-    return has_mouse() && kmous != nullptr && kmous != reinterpret_cast<char*>(-1)
-           && std::strncmp(kmous, "\x1b[", 2) == 0;
+    return has_mouse() && IsTerminfoString(kmous) && std::strncmp(kmous, "\x1b[", 2) == 0;
 }
 
-bool HasAlternateScreen() {
-    const char* smcup = tigetstr("smcup");
-    return smcup != nullptr && smcup != reinterpret_cast<char*>(-1);
-}
+bool HasAlternateScreen() { return IsTerminfoString(tigetstr("smcup")); }
 
 // A string of the terminal's terminfo entry, where the entry has it.
 void PutTerminfo(const char* text) {
-    if (text != nullptr && text != reinterpret_cast<char*>(-1)) tputs(text, 1, std::putchar);
+    if (IsTerminfoString(text)) tputs(text, 1, std::putchar);
 }
 
 // Bytes for the terminal that ncurses has no call for. ncurses writes its own at once, so the
