@@ -33,20 +33,24 @@ void CheckBreak(const std::deque<uint16_t>& keys, size_t from) {
         if (keys[k] == KeyBreak) ExitProgram(255);
 }
 
+namespace {
+
+// The console in use, without starting the terminal: none before the first use of one.
+Console* StartedConsole() { return installed ? installed : terminal.get(); }
+
+}  // namespace
+
 void RestoreConsoleIfStarted() {
-    if (installed) installed->Restore();
-    else if (terminal) terminal->Restore();
+    if (Console* console = StartedConsole()) console->Restore();
 }
 
 void PresentWhileWorking() {
-    if (installed) installed->PresentIfDue();
-    else if (terminal) terminal->PresentIfDue();
+    if (Console* console = StartedConsole()) console->PresentIfDue();
     else CheckPendingSignal();
 }
 
 void EndThroughConsole(const ProgramEnded& end) {
-    if (installed) installed->EndProgram(end);
-    if (terminal) terminal->EndProgram(end);
+    if (Console* console = StartedConsole()) console->EndProgram(end);
     LeaveProcess(end);
 }
 
