@@ -108,7 +108,7 @@ std::string AbsoluteHostPath(const std::string& hostPath) {
     if (!getcwd(cwd, sizeof cwd)) return hostPath;
     std::string dir = cwd;
     if (hostPath == ".") return dir;
-    return dir + (dir.back() == '/' ? "" : "/") + (hostPath.rfind("./", 0) == 0 ? hostPath.substr(2) : hostPath);
+    return JoinHostPath(dir, hostPath.rfind("./", 0) == 0 ? hostPath.substr(2) : hostPath);
 }
 
 std::string ProgramDirectory() {
