@@ -3,6 +3,7 @@
 // the array pages through a file without a name; the user's own file is taken only when no
 // other viewer holds its lock, and then it is made anew.
 #include "platform/platform.h"
+#include "platform/dos_names.h"
 #include "platform/explain.h"
 #include "platform/open_files.h"
 
@@ -58,7 +59,7 @@ int TakeOver(const std::string& hostPath, const struct stat& seen) {
 int MakeUnnamed(const std::string& hostDir) {
     int fd = ::open(hostDir.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) return fd;
-    std::string pattern = hostDir + "/.BROWSER-XXXXXX";
+    std::string pattern = JoinHostPath(hostDir, ".BROWSER-XXXXXX");
     fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd >= 0) ::unlink(pattern.c_str());
     return fd;
