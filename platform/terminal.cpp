@@ -370,7 +370,6 @@ private:
     std::array<Look, 256> looks{};
     bool speakerOn = false;
     bool xtermMouse = false;
-    bool motionReported = false;   // the terminal reports every mouse movement
 };
 
 TerminalConsole::TerminalConsole(SCREEN* s) : screen(s) {
@@ -435,11 +434,10 @@ void TerminalConsole::WriteCell(CellPlace place, Cell cell) {
 // xterm has one mouse mode, and the later request wins. Leaving 1003 turns every report off,
 // so ncurses asks for the buttons again after it.
 void TerminalConsole::SetMotionReports(bool on) {
-    if (on == motionReported) return;
+    if (on == input.MotionReported()) return;
     if (!on && xtermMouse) WriteToTerminal("\x1b[?1003l");
     input.ReportMotion(on);
     if (on && xtermMouse) WriteToTerminal("\x1b[?1003h");
-    motionReported = on;
 }
 
 void TerminalConsole::PlaceCursor(CursorShape shape, int row, int col) {

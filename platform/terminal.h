@@ -40,6 +40,7 @@ public:
     // Reports of every mouse movement as well as of its buttons. Movements are never keys:
     // they only move MousePlace.
     void ReportMotion(bool on);
+    bool MotionReported() const { return motion; }
 
     enum class Event { Nothing, Input, Resize };
     // Reads one key (or one mouse report) from the terminal, waiting at most `timeoutMs` for it
