@@ -65,6 +65,7 @@ private:
     void WriteEnlargeRequest(const std::wstring& text) override;
     // The console's input records, and the control events the handler queued.
     bool Pump(int timeoutMs) override;
+    void TakeControlEvents();
     bool MouseButtonDown() const override { return mouse.ButtonDown(); }
     CellPlace MousePlace() const override { return mouse.Where(); }
 
@@ -135,9 +136,17 @@ void WindowsConsole::Refresh() {
     ShowScreen();
 }
 
-bool WindowsConsole::Pump(int timeoutMs) {
+// A close ends the program; a Ctrl-Break ends it with the break check on, also one that the
+// handler queued after CheckPendingSignal looked (CheckBreak), and is a key with it off.
+void WindowsConsole::TakeControlEvents() {
     CheckPendingSignal();
+    const size_t before = keys.size();
     TakeControlKeys(keys);
+    CheckBreak(keys, before);
+}
+
+bool WindowsConsole::Pump(int timeoutMs) {
+    TakeControlEvents();
     if (!keys.empty() && timeoutMs > 0) timeoutMs = 0;
     const DWORD waited = WaitForSingleObject(input, static_cast<DWORD>(timeoutMs));
     bool gotInput = false;
@@ -159,8 +168,7 @@ bool WindowsConsole::Pump(int timeoutMs) {
         ExitProgram(ExitOnHangUp);
     }
     if (gotInput) FollowMouse();
-    CheckPendingSignal();
-    TakeControlKeys(keys);
+    TakeControlEvents();
     return gotInput;
 }
 

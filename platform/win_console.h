@@ -43,12 +43,12 @@ ConsoleEvent TakeInputRecord(const INPUT_RECORD& record, ConsoleMouse& mouse,
                              std::deque<uint16_t>& keys);
 
 // The console's control events, which arrive on a thread of their own. Ctrl-Break is noted for
-// the main thread: with the break check on, the next CheckPendingSignal ends the program with
-// 255; with it off, TakeBreakKeys queues key code 0. Closing the console window (and logging
-// off or shutting down) asks the main thread to take the exit steps and end with 129, as a
-// hang-up does on a terminal. A Ctrl-C that arrives as an event (where the console does not
-// let processed input be turned off) is the key Ctrl-C. Returns whether the handler must then
-// wait for the main thread to end the process.
+// the main thread: with the break check on, the next CheckPendingSignal (or the console's next
+// look at the keys) ends the program with 255; with it off, TakeControlKeys queues key code 0.
+// Closing the console window (and logging off or shutting down) asks the main thread to take
+// the exit steps and end with 129, as a hang-up does on a terminal. A Ctrl-C that arrives as an
+// event (where the console does not let processed input be turned off) is the key Ctrl-C.
+// Returns whether the handler must then wait for the main thread to end the process.
 bool NoteControlEvent(DWORD event);
 // The handler given to SetConsoleCtrlHandler: NoteControlEvent, then waits for the exit steps.
 BOOL WINAPI OnConsoleControl(DWORD event);
