@@ -29,15 +29,8 @@ bool IsDirectory(const std::string& hostPath) { return HostKindOf(hostPath) == H
 // The folder's entries that a DOS name can reach (their names are all MIK), sorted.
 std::vector<std::string> SortedEntries(const std::string& hostDir) {
     std::vector<std::string> names;
-    WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileW(WideOf(JoinHostPath(hostDir.empty() ? "." : hostDir, "*")).c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        const std::string name = Utf8Of(found.cFileName);
-        if (name != "." && name != ".." && MikToUtf8(Utf8ToMik(name)) == name) names.push_back(name);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    std::sort(names.begin(), names.end());
+    for (HostEntry& e : ListHostDirectory(hostDir))
+        if (MikToUtf8(Utf8ToMik(e.name)) == e.name) names.push_back(std::move(e.name));
     return names;
 }
 
