@@ -6,6 +6,7 @@
 // whatever way the program ends. A named swap file is erased through its own handle, so the
 // name goes only while it is this file's.
 #include "platform/platform.h"
+#include "platform/dos_names.h"
 #include "platform/explain.h"
 #include "platform/open_files.h"
 #include "platform/win_host.h"
@@ -36,7 +37,7 @@ HANDLE MakeUnnamed(const std::string& hostDir, DWORD& error) {
     std::mt19937 random(seed());
     error = ERROR_FILE_EXISTS;
     for (int attempt = 0; attempt < UnnamedAttempts && error == ERROR_FILE_EXISTS; ++attempt) {
-        const std::string name = hostDir + "\\.BROWSER-" + std::to_string(random()) + ".SWP";
+        const std::string name = JoinHostPath(hostDir, ".BROWSER-" + std::to_string(random()) + ".SWP");
         const HANDLE h = CreateFileW(WideOf(name).c_str(), SwapAccess, 0, nullptr, CREATE_NEW,
                                      FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
                                      nullptr);
