@@ -127,6 +127,25 @@ ssize_t WriteAt(int fd, const void* buffer, size_t n, int64_t position) {
     return -1;
 }
 
+// What failed, in the system's words for it; returns the failure's DOS code.
+int NoteWindowsFailure(const char* operation, std::string_view dosName, const std::string& hostPath,
+                       DWORD failure) {
+    NoteFileProblem(operation, dosName, hostPath, ": " + WindowsReason(failure));
+    return DosErrorFromWindows(failure);
+}
+
+// Only a disk file is one of the programs' files, and one opened to be created is emptied
+// after that look. 0, or the DOS code of the refusal.
+int TakeOpenedFile(HANDLE h, std::string_view dosName, const std::string& hostPath, OpenMode mode) {
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        NoteFileProblem("", dosName, hostPath, " is not a regular file");
+        return DosAccessDenied;
+    }
+    if (mode == OpenMode::Create && !SetEndOfFile(h))
+        return NoteWindowsFailure("cannot create ", dosName, hostPath, GetLastError());
+    return 0;
+}
+
 }  // namespace
 
 int OpenHostDescriptor(std::string_view dosName, const std::string& hostPath, OpenMode mode, int& fd) {
@@ -144,26 +163,18 @@ int OpenHostDescriptor(std::string_view dosName, const std::string& hostPath, Op
     const char* operation = mode == OpenMode::Create ? "cannot create " : "cannot open ";
     const HANDLE h = CreateFileW(host.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                  nullptr, how, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        const DWORD failure = GetLastError();
-        NoteFileProblem(operation, dosName, hostPath, ": " + WindowsReason(failure));
-        return DosErrorFromWindows(failure);
-    }
-    int code = 0;
-    if (GetFileType(h) != FILE_TYPE_DISK) {
-        NoteFileProblem("", dosName, hostPath, " is not a regular file");
-        code = DosAccessDenied;
-    } else if (mode == OpenMode::Create && !SetEndOfFile(h)) {
-        const DWORD failure = GetLastError();
-        NoteFileProblem(operation, dosName, hostPath, ": " + WindowsReason(failure));
-        code = DosErrorFromWindows(failure);
+    if (h == INVALID_HANDLE_VALUE) return NoteWindowsFailure(operation, dosName, hostPath, GetLastError());
+    if (const int refused = TakeOpenedFile(h, dosName, hostPath, mode)) {
+        CloseHandle(h);
+        fd = -1;
+        return refused;
     }
     const int flags = _O_BINARY | (mode == OpenMode::Read ? _O_RDONLY : mode == OpenMode::ReadWrite ? _O_RDWR : _O_WRONLY);
-    fd = code ? -1 : _open_osfhandle(reinterpret_cast<intptr_t>(h), flags);
+    fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), flags);
     if (fd >= 0) return 0;
     CloseHandle(h);
-    if (!code) NoteFileProblem(operation, dosName, hostPath, ": too many open files");
-    return code ? code : DosTooManyFiles;
+    NoteFileProblem(operation, dosName, hostPath, ": too many open files");
+    return DosTooManyFiles;
 }
 
 // Disk files never ask to be tried again: there are no signals, and no descriptor is made
