@@ -67,9 +67,8 @@ int AltCode(const KEY_EVENT_RECORD& key) {
 }
 
 // A record with character 0 that still stands for a character key.
-int CodeWithoutCharacter(const KEY_EVENT_RECORD& key, bool shift, bool ctrl) {
+int CodeWithoutCharacter(const KEY_EVENT_RECORD& key, bool ctrl) {
     const WORD vk = key.wVirtualKeyCode;
-    if (vk == VK_TAB && shift) return KeyShiftTab;
     for (const auto& k : controlKeys)
         if (k.virtualKey == vk) return k.pc;
     if (ctrl && vk >= 'A' && vk <= 'Z') return (ScanOf(key) << 8) | (vk - 'A' + 1);
@@ -91,8 +90,8 @@ int PcKeyFromKeyEvent(const KEY_EVENT_RECORD& key) {
     if (const int extended = ExtendedCode(vk, shift, ctrl, alt); extended >= 0) return extended << 8;
     // Right Alt with Ctrl is AltGr, which types the characters of the layout's third level.
     if (alt && !ctrl) return AltCode(key);
-    if (c == 0) return CodeWithoutCharacter(key, shift, ctrl);
     if (vk == VK_TAB && shift) return KeyShiftTab;
+    if (c == 0) return CodeWithoutCharacter(key, ctrl);
     if (c < 0x80) return (ScanOf(key) << 8) | static_cast<int>(c);
     // Anything else types its MIK character with no scan code, as on the terminal.
     const int mik = MikByteOf(c);
