@@ -77,11 +77,9 @@ int ControlKey(char32_t c) {
     return CtrlLetterKey(static_cast<char>('A' + c - 1));   // Ctrl-A..Ctrl-Z
 }
 
-// Alt with a letter or a digit: character 0 and the key's scan code (Alt-1..Alt-0 are 0x78..0x81
-// on the PC, not the digits' own scan codes).
+// Alt with a letter or a digit: character 0 and the key's scan code.
 int AltKey(char32_t c) {
-    if (c >= '1' && c <= '9') return (0x78 + static_cast<int>(c - '1')) << 8;
-    if (c == '0') return 0x8100;
+    if (c >= '0' && c <= '9') return AltDigitKey(static_cast<char>(c));
     if (c >= 'a' && c <= 'z') return AltLetterKey(static_cast<char>(c - 'a' + 'A'));
     if (c >= 'A' && c <= 'Z') return AltLetterKey(static_cast<char>(c));
     return -1;

@@ -223,6 +223,11 @@ constexpr uint16_t CtrlLetterKey(char upper) {
     return static_cast<uint16_t>(LetterScan[upper - 'A'] << 8 | (upper - 'A' + 1));
 }
 constexpr uint16_t AltLetterKey(char upper) { return static_cast<uint16_t>(LetterScan[upper - 'A'] << 8); }
+// Alt with a digit '0'..'9': the PC gives Alt-1..Alt-9, Alt-0 the scan codes 0x78..0x81, not
+// the digits' own.
+constexpr uint16_t AltDigitKey(char digit) {
+    return static_cast<uint16_t>((digit == '0' ? 0x81 : 0x78 + (digit - '1')) << 8);
+}
 
 // The mouse pointer as a PC mouse driver keeps it. It starts hidden; every hide needs a show
 // before it shows again, and a show while it is shown counts for nothing, so nested

@@ -56,12 +56,10 @@ int ExtendedCode(WORD vk, bool shift, bool ctrl, bool alt) {
     return -1;
 }
 
-// Alt with a letter or a digit: character 0 and the key's scan code (Alt-1..Alt-0 are
-// 0x78..0x81 on the PC, not the digits' own scan codes).
+// Alt with a letter or a digit: character 0 and the key's scan code.
 int AltCode(const KEY_EVENT_RECORD& key) {
     const WORD vk = key.wVirtualKeyCode;
-    if (vk >= '1' && vk <= '9') return (0x78 + (vk - '1')) << 8;
-    if (vk == '0') return 0x8100;
+    if (vk >= '0' && vk <= '9') return AltDigitKey(static_cast<char>(vk));
     if (vk >= 'A' && vk <= 'Z') return ScanOf(key) << 8;
     return -1;
 }
