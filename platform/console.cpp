@@ -30,7 +30,7 @@ bool BreakCheckOn() { return breakCheck; }
 void CheckBreak(const std::deque<uint16_t>& keys, size_t from) {
     if (!breakCheck) return;
     for (size_t k = from; k < keys.size(); ++k)
-        if (keys[k] == KeyBreak) ExitProgram(255);
+        if (keys[k] == KeyBreak) ExitProgram(ExitOnBreak);
 }
 
 namespace {

@@ -294,6 +294,7 @@ void PresentWhileWorking();
 bool StandardStreamsAreTerminal();
 // The keyboard-break check: on in the check programs, off in the viewer. When on, Ctrl-Break
 // ends the program with exit code 255 after the exit steps.
+inline constexpr int ExitOnBreak = 255;
 void SetBreakCheck(bool on);
 bool BreakCheckOn();
 // Every console hands the keys that have just come from the keyboard here, keys[from] on:

@@ -26,7 +26,6 @@ std::mutex pendingLock;
 std::deque<uint16_t> pendingKeys;   // Ctrl-Break (KeyBreak) and Ctrl-C, in the order they came
 
 constexpr uint16_t KeyCtrlC = CtrlLetterKey('C');
-constexpr int ExitOnBreak = 255;
 
 void Queue(uint16_t code) {
     std::lock_guard<std::mutex> hold(pendingLock);
