@@ -37,6 +37,8 @@ NameStart NameOnDrive(char letter, std::string_view rest);
 std::string UnmappedDriveRoot(char letter);
 // The host name of one component (MIK) in hostDir, or "" when nothing matches.
 std::string LookUpComponent(const std::string& hostDir, const std::string& mikComponent, NameForms forms);
+// The host path names a folder that is there.
+inline bool IsHostDirectory(const std::string& hostPath) { return HostKindOf(hostPath) == HostKind::Directory; }
 // A host name in a host folder ("" is the current one).
 std::string JoinHostPath(const std::string& dir, const std::string& name);
 // The separator of this system's host paths.

@@ -55,7 +55,7 @@ std::string PartialHostPath(std::string_view dosName, std::string& reason) {
         if (atStart && dosName.size() >= 2 && dosName[1] == ':') head = dosName.substr(0, 2);
         int err = 0;
         const std::string host = head.empty() ? "." : HostPath(head, &err);
-        if (err == 0 && HostKindOf(host) == HostKind::Directory) {
+        if (err == 0 && IsHostDirectory(host)) {
             const std::string base = AbsoluteHostPath(host);
             const std::string rest = AsWritten(dosName.substr(head.size()));
             reason = NotAFolderReason(JoinHostPath(base, rest.substr(0, rest.find(HostSeparator))));

@@ -13,8 +13,6 @@
 
 namespace {
 
-bool IsDirectory(const std::string& hostPath) { return HostKindOf(hostPath) == HostKind::Directory; }
-
 std::string PathNotFound(int* error) {
     *error = DosPathNotFound;
     return "";
@@ -32,7 +30,7 @@ std::string FollowComponents(std::string path, const std::vector<std::string>& p
             host = MikToUtf8(parts[i]);   // a file to be created gets the name as written
         }
         path = JoinHostPath(path, host);
-        if (!last && !IsDirectory(path)) return PathNotFound(error);
+        if (!last && !IsHostDirectory(path)) return PathNotFound(error);
     }
     return path;
 }
@@ -70,7 +68,7 @@ NameStart NameOnDrive(char letter, std::string_view rest) {
 std::string HostPath(std::string_view dosName, int* error, NameForms lastForms) {
     *error = 0;
     const NameStart start = StartOfName(dosName.substr(0, MaxFileName));
-    if (!start.found || (!start.folder.empty() && !IsDirectory(start.folder))) return PathNotFound(error);
+    if (!start.found || (!start.folder.empty() && !IsHostDirectory(start.folder))) return PathNotFound(error);
     if (!start.ownPlace.empty()) return start.ownPlace;
     const std::vector<std::string> parts = SplitComponents(start.rest);
     if (parts.empty()) return start.folder.empty() ? "." : start.folder;

@@ -24,8 +24,6 @@ DWORD AttributesOf(const std::string& hostPath) {
     return GetFileAttributesW(WideOf(hostPath).c_str());
 }
 
-bool IsDirectory(const std::string& hostPath) { return HostKindOf(hostPath) == HostKind::Directory; }
-
 // The folder's entries that a DOS name can reach (their names are all MIK), sorted.
 std::vector<std::string> SortedEntries(const std::string& hostDir) {
     std::vector<std::string> names;
@@ -57,7 +55,7 @@ std::string ConfigurationPlace(std::string_view rest) {
     if (parts.size() != 1 || UpCaseText(parts[0]) != ConfigurationName || !HostVariable("TAVRILON_DRIVE_C").empty())
         return "";
     const std::string profile = HostVariable("USERPROFILE");
-    if (profile.empty() || !IsDirectory(profile)) return "";
+    if (profile.empty() || !IsHostDirectory(profile)) return "";
     return JoinHostPath(profile, MikToUtf8(parts[0]));
 }
 
