@@ -242,7 +242,7 @@ void ScanTable(int field, CallRef<bool(std::string_view value, char deletion)> k
         if (run == 0) {
             record = RecordBytes(n);
             if (!record) break;
-            ActiveConsole().PresentIfDue();
+            PresentWhileWorking();
             run = std::max(1, RecordsInPlace(n, record));
         }
         for (int32_t i = 0; i < run; ++i, record += recordLength) {

@@ -92,9 +92,10 @@ void ReadRecord(int32_t n);
 // must not call the reader. The scan ends after record recordCount, or at the first record of
 // which the file holds no byte when it is read (a damaged count claims records beyond the end:
 // they are never looked at); a record cut short is looked at as ReadRecord leaves it.
-// Afterwards recordBuffer, deletedFlag and FieldValues hold the last record read. The console
-// is offered the screen after every block read (it presents at most every 50 ms and notices
-// Ctrl-Break there).
+// Afterwards recordBuffer, deletedFlag and FieldValues hold the last record read. The console in
+// use is offered the screen after every block read (it presents at most every 50 ms and notices
+// Ctrl-Break there); the reader never starts one itself, and before there is one a pending
+// signal is taken.
 void ScanTable(int field, CallRef<bool(std::string_view value, char deletion)> keep, CallRef<void()> onKept);
 // Closes the file if OpenTable opened it.
 void CloseTable();
