@@ -77,8 +77,9 @@ void BM_SearchAbsentText(benchmark::State& state) {
         ViewerState.searchTop = 0;           // from the first line, as a new search
         const auto start = Clock::now();
         FindNext();
-        spent += Clock::now() - start;
-        state.SetIterationTime(Seconds(Clock::now() - start));
+        const Clock::duration took = Clock::now() - start;
+        spent += took;
+        state.SetIterationTime(Seconds(took));
     }
     if (ViewerState.searchLine != MaxLines) state.SkipWithError("the search did not reach the end");
     // What the budget cannot hold lives in the swap file: at least half the store.
