@@ -1,4 +1,4 @@
-// files.cpp - the existence test, the search along PATH and the size of an open file.
+// files.cpp - the existence test and the search along PATH.
 #include "screen/screen.h"
 
 #include <cstdlib>
@@ -34,10 +34,6 @@ std::vector<std::string> PathDirectories() {
     }
     return dirs;
 }
-
-}  // namespace
-
-namespace {
 
 // True when the file opened; it is closed again at once.
 bool OpenedAndClosed(HostFile& f, int error) {
