@@ -1,7 +1,6 @@
 // files.cpp - the existence test and the search along PATH.
+#include "platform/environment.h"
 #include "screen/screen.h"
-
-#include <cstdlib>
 
 namespace {
 
@@ -22,8 +21,8 @@ std::string InHostDirectory(const std::string& hostDir, std::string_view name) {
 
 std::vector<std::string> PathDirectories() {
     std::vector<std::string> dirs;
-    const char* path = std::getenv("PATH");
-    if (path == nullptr) return dirs;
+    // As UTF-8 on every host, as the rest of a host path is taken.
+    const std::string path = HostVariable("PATH");
     const std::string_view all(path);
     size_t start = 0;
     while (start <= all.size()) {
