@@ -1,6 +1,6 @@
 // environment.h - the process's environment: read by the platform layer (the drives, the
-// printer), set by tests that give a program its drives and printer (the programs themselves
-// only read it).
+// printer) and the toolkit's search along PATH, set by tests that give a program its drives
+// and printer (the programs themselves only read it).
 #pragma once
 
 #include <string>
