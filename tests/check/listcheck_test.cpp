@@ -24,17 +24,15 @@ const ScreenCells& ShotOfPause(const ScriptedConsole& console, size_t person) {
 }
 
 TEST_F(ListCheckTest, ChecksEveryPersonAndShowsTheReport) {
-    WriteList("7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n" + "1111111111" + M("НЯМА ТАКЪВ") + "\r\n");
+    WriteList(TwoPersonsList());
     ScriptedConsole console("<Enter><Enter><Esc>");
     ProgramEnded ended = Run();
     EXPECT_EQ(ended.exitCode, 0);
     EXPECT_EQ(ended.message, "");
     EXPECT_EQ(console.KeysLeft(), 0u);
 
-    EXPECT_EQ(Protocol(), "7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n" + "1111111111" +
-                              PadRight(M("НЯМА ТАКЪВ"), 50) + M("липсват данни") + "\r\n");
-    EXPECT_EQ(ReadFileBytes("tavrilon.txt"), MainHit("ПЕТРОВА МАРИЯ", "7001011234", "F001") +
-                                                NotaryHit("ИВАНОВ ИВАН", "7001011234", "N001"));
+    EXPECT_EQ(Protocol(), TwoPersonsProtocol());
+    EXPECT_EQ(ReadFileBytes("tavrilon.txt"), FirstPersonHits());
     EXPECT_EQ(ReadFileBytes("CONFIG"), "C:\\REG\\AREAS\\P00001_B\r\nC:\\REG\\AREAS\\P00002_B\r\n");
     EXPECT_EQ(console.Delays(), (std::vector<int>{2000, 2000}));
 
@@ -140,8 +138,7 @@ TEST_F(ListCheckTest, ATableThatGoesMissingBetweenPersonsEndsTheRunKeepingWhatWa
     ProgramEnded ended = RunInProcess([] { RunListCheck(); });
     EXPECT_EQ(ended.exitCode, 2);
     EXPECT_EQ(ended.message.substr(0, 21), "Runtime error 002 at ");
-    const std::string hits = MainHit("ПЕТРОВА МАРИЯ", "7001011234", "F001") +
-                             NotaryHit("ИВАНОВ ИВАН", "7001011234", "N001");
+    const std::string hits = FirstPersonHits();
     EXPECT_EQ(ReadFileBytes("tavrilon.txt"), hits + hits);
     EXPECT_EQ(Protocol(), "7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n");
     EXPECT_FALSE(HostFileExists("BROWSER.SWP"));

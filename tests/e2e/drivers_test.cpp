@@ -21,8 +21,7 @@ PtyOptions OnSmallRegister(const TempWorld& world, const char* program, const st
 
 TEST(DriversE2E, ListCheckRunEndsInTheViewerWithProtocolAndReport) {
     TempWorld world;
-    PtySession session(OnSmallRegister(
-        world, "listcheck", "7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n" + "1111111111" + M("НЯМА ТАКЪВ") + "\r\n"));
+    PtySession session(OnSmallRegister(world, "listcheck", TwoPersonsList()));
     ASSERT_TRUE(session.WaitForTextAt(16, 10, "  Въведете файла от Социални грижи C:\\REG\\MAIN\\SOC.txt")) << session.Dump();
     session.TypeKeys("<Enter>");
     ASSERT_TRUE(session.WaitForTextAt(17, 10, "  Въведете файла с протокол")) << session.Dump();
@@ -33,18 +32,15 @@ TEST(DriversE2E, ListCheckRunEndsInTheViewerWithProtocolAndReport) {
     EXPECT_TRUE(session.ScreenContains("РАЗГЛЕЖДАНЕ НА ДАННИ ЗА ПЕЧАТ"));
     session.TypeKeys("<Esc>");
     ExpectEndedAndRestored(session, 0);
-    EXPECT_EQ(ReadFileBytes(world.Path("home/REG/MAIN/prot_soc.txt")),
-              "7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n" + "1111111111" + PadRight(M("НЯМА ТАКЪВ"), 50) +
-                  M("липсват данни") + "\r\n");
-    EXPECT_EQ(ReadFileBytes(world.Path("work/tavrilon.txt")),
-              MainHit("ПЕТРОВА МАРИЯ", "7001011234", "F001") + NotaryHit("ИВАНОВ ИВАН", "7001011234", "N001"));
+    EXPECT_EQ(ReadFileBytes(world.Path("home/REG/MAIN/prot_soc.txt")), TwoPersonsProtocol());
+    EXPECT_EQ(ReadFileBytes(world.Path("work/tavrilon.txt")), FirstPersonHits());
     EXPECT_FALSE(HostFileExists(world.Path("work/BROWSER.SWP")));
 }
 
 TEST(DriversE2E, ATableThatGoesMissingBetweenPersonsEndsWithRunTimeError2) {
     TempWorld world;
-    PtySession session(OnSmallRegister(
-        world, "listcheck", "7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n" + "9912319999" + M("ПЕТРОВ ГЕОРГИ") + "\r\n"));
+    PtySession session(
+        OnSmallRegister(world, "listcheck", FirstPersonLine() + "9912319999" + M("ПЕТРОВ ГЕОРГИ") + "\r\n"));
     ASSERT_TRUE(session.WaitForTextAt(16, 10, "  Въведете файла от Социални грижи")) << session.Dump();
     session.TypeKeys("<Enter><Enter>");
     // The first person is done and the program pauses: the owner table of СЛИВЕН goes away.
@@ -52,10 +48,8 @@ TEST(DriversE2E, ATableThatGoesMissingBetweenPersonsEndsWithRunTimeError2) {
     std::remove(world.Path("home/REG/AREAS/P00002_B.DBF").c_str());
     ExpectEndedAndRestored(session, 2);
     EXPECT_NE(session.Output().find("Runtime error 002 at "), std::string::npos);
-    const std::string firstHits =
-        MainHit("ПЕТРОВА МАРИЯ", "7001011234", "F001") + NotaryHit("ИВАНОВ ИВАН", "7001011234", "N001");
-    EXPECT_EQ(ReadFileBytes(world.Path("work/tavrilon.txt")), firstHits);
-    EXPECT_EQ(ReadFileBytes(world.Path("home/REG/MAIN/prot_soc.txt")), "7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n");
+    EXPECT_EQ(ReadFileBytes(world.Path("work/tavrilon.txt")), FirstPersonHits());
+    EXPECT_EQ(ReadFileBytes(world.Path("home/REG/MAIN/prot_soc.txt")), FirstPersonLine());
 }
 
 TEST(DriversE2E, EgnCheckPassWithNoEndsInTheViewer) {

@@ -16,16 +16,10 @@
 
 namespace {
 
-const std::string TwoPersons =
-    "7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n" + "1111111111" + M("НЯМА ТАКЪВ") + "\r\n";
-const std::string FirstPersonHits =
-    MainHit("ПЕТРОВА МАРИЯ", "7001011234", "F001") + NotaryHit("ИВАНОВ ИВАН", "7001011234", "N001");
-const std::string FirstPersonProtocol = "7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n";
-
 // listcheck on the small register of `world`, its list SOC.txt holding two persons.
 PtyOptions ListCheckOnSmallRegister(const TempWorld& world) {
     SmallRegister().Write(world);
-    WriteFileBytes(world.Path("home/REG/MAIN/SOC.txt"), TwoPersons);
+    WriteFileBytes(world.Path("home/REG/MAIN/SOC.txt"), TwoPersonsList());
     PtyOptions options;
     options.program = ProgramPath("listcheck");
     options.home = world.Home();
@@ -94,8 +88,8 @@ TEST(WaysOutE2E, EveryTerminatingSignalDuringThePauseTakesTheExitSteps) {
         ASSERT_TRUE(session.WaitForText("НАМЕРЕН Е НОМЕР  7001011234")) << session.Dump();
         session.Signal(sig);
         ExpectEndedAndRestored(session, 128 + sig);
-        EXPECT_EQ(ReadFileBytes(world.Path("work/tavrilon.txt")), FirstPersonHits);
-        EXPECT_EQ(ReadFileBytes(world.Path("home/REG/MAIN/prot_soc.txt")), FirstPersonProtocol);
+        EXPECT_EQ(ReadFileBytes(world.Path("work/tavrilon.txt")), FirstPersonHits());
+        EXPECT_EQ(ReadFileBytes(world.Path("home/REG/MAIN/prot_soc.txt")), FirstPersonLine());
     }
 }
 

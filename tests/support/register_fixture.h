@@ -74,6 +74,19 @@ inline std::string AreaHit(const char* name, const char* egn, const char* areaNa
     return PadRight(M(name), 20) + "   " + egn + M(" землище ") + PadRight(M(areaName), 20) + "\r\n";
 }
 
+// A Social Care list (SOC.txt) of two persons, a line each: the first is in the main land
+// files and has a notary application, the second is nowhere in the register.
+inline std::string FirstPersonLine() { return "7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n"; }
+inline std::string TwoPersonsList() { return FirstPersonLine() + "1111111111" + M("НЯМА ТАКЪВ") + "\r\n"; }
+// The protocol listcheck writes beside that list: a line a person, the second marked missing.
+inline std::string TwoPersonsProtocol() {
+    return FirstPersonLine() + "1111111111" + PadRight(M("НЯМА ТАКЪВ"), 50) + M("липсват данни") + "\r\n";
+}
+// The first person's hits, and so all the report gets for the list.
+inline std::string FirstPersonHits() {
+    return MainHit("ПЕТРОВА МАРИЯ", "7001011234", "F001") + NotaryHit("ИВАНОВ ИВАН", "7001011234", "N001");
+}
+
 // A test on the small register, with the run's state reset around it.
 class RegisterTest : public testing::Test {
 protected:

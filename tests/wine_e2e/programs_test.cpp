@@ -46,8 +46,7 @@ TEST(WindowsPrograms, FirstRunShowsItsScreenAndWritesTheConfiguration) {
 TEST(WindowsPrograms, ListCheckRunEndsInTheViewerWithReportProtocolAndConfig) {
     TempWorld world;
     SmallRegister().Write(world);
-    WriteFileBytes(world.Path("home/REG/MAIN/SOC.txt"),
-                   "7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n" + "1111111111" + M("НЯМА ТАКЪВ") + "\r\n");
+    WriteFileBytes(world.Path("home/REG/MAIN/SOC.txt"), TwoPersonsList());
     PtySession session(WindowsProgram(world, "listcheck"));
     ASSERT_TRUE(WaitForKeyPrompt(session, 16, 10, "  Въведете файла от Социални грижи C:\\REG\\MAIN\\SOC.txt"))
         << session.Dump();
@@ -69,11 +68,8 @@ TEST(WindowsPrograms, ListCheckRunEndsInTheViewerWithReportProtocolAndConfig) {
     EXPECT_TRUE(HostFileExists(world.Path("work/BROWSER.SWP")));
     session.TypeKeys("<Esc>");
     ExpectWindowsProgramEnded(session, 0);
-    EXPECT_EQ(ReadFileBytes(world.Path("home/REG/MAIN/prot_soc.txt")),
-              "7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n" + "1111111111" + PadRight(M("НЯМА ТАКЪВ"), 50) +
-                  M("липсват данни") + "\r\n");
-    EXPECT_EQ(ReadFileBytes(world.Path("work/tavrilon.txt")),
-              MainHit("ПЕТРОВА МАРИЯ", "7001011234", "F001") + NotaryHit("ИВАНОВ ИВАН", "7001011234", "N001"));
+    EXPECT_EQ(ReadFileBytes(world.Path("home/REG/MAIN/prot_soc.txt")), TwoPersonsProtocol());
+    EXPECT_EQ(ReadFileBytes(world.Path("work/tavrilon.txt")), FirstPersonHits());
     EXPECT_EQ(ReadFileBytes(world.Path("work/CONFIG")), "C:\\REG\\AREAS\\P00001_B\r\nC:\\REG\\AREAS\\P00002_B\r\n");
     EXPECT_FALSE(HostFileExists(world.Path("work/BROWSER.SWP")));
 }
