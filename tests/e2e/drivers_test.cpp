@@ -7,18 +7,6 @@
 
 namespace {
 
-// A program of the build, run on the small register of `world` from its work folder, with
-// `socialCareList` (MIK) as the register's SOC.txt when given.
-PtyOptions OnSmallRegister(const TempWorld& world, const char* program, const std::string& socialCareList = "") {
-    SmallRegister().Write(world);
-    if (!socialCareList.empty()) WriteFileBytes(world.Path("home/REG/MAIN/SOC.txt"), socialCareList);
-    PtyOptions options;
-    options.program = ProgramPath(program);
-    options.home = world.Home();
-    options.workDir = world.Work();
-    return options;
-}
-
 TEST(DriversE2E, ListCheckRunEndsInTheViewerWithProtocolAndReport) {
     TempWorld world;
     PtySession session(OnSmallRegister(world, "listcheck", TwoPersonsList()));

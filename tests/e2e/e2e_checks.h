@@ -1,10 +1,15 @@
-// e2e_checks.h - what every end-to-end test checks at the end of a program.
+// e2e_checks.h - what the end-to-end tests share: a program of the build in a TempWorld, and
+// what every one of them checks at the end.
 #pragma once
 
 #include "tests/e2e/pty_harness.h"
+#include "tests/support/register_fixture.h"
 #include "tests/support/support.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 // The program ended on its own with `code`, and left the terminal as it found it: line
 // editing and echo on, the cursor shown, the user's screen back, no more mouse reports.
@@ -21,12 +26,21 @@ inline void ExpectEndedAndRestored(PtySession& session, int code, int timeoutMs 
     EXPECT_EQ(session.MouseMode(), 0);
 }
 
-// viewfile on `file`, run from the work folder of `world`.
-inline PtyOptions ViewerIn(const TempWorld& world, const std::string& file) {
+// A program of the build ("listcheck", "viewfile" ...) run from the work folder of `world`,
+// with the world's home folder.
+inline PtyOptions ProgramIn(const TempWorld& world, const char* program, std::vector<std::string> args = {}) {
     PtyOptions options;
-    options.program = ProgramPath("viewfile");
-    options.args = {file};
+    options.program = ProgramPath(program);
+    options.args = std::move(args);
     options.home = world.Home();
     options.workDir = world.Work();
     return options;
+}
+
+// A program of the build on the small register of `world`, with `socialCareList` (MIK) as the
+// register's SOC.txt when given.
+inline PtyOptions OnSmallRegister(const TempWorld& world, const char* program, const std::string& socialCareList = "") {
+    SmallRegister().Write(world);
+    if (!socialCareList.empty()) WriteFileBytes(world.Path("home/REG/MAIN/SOC.txt"), socialCareList);
+    return ProgramIn(world, program);
 }

@@ -99,11 +99,7 @@ TEST(ExplainedFailures, EachCauseIsNamedJustBeforeTheRunTimeErrorLine) {
         TempWorld world;
         SmallRegister().Write(world);
         cause.spoil(world);
-        PtyOptions options;
-        options.program = ProgramPath(cause.program);
-        options.home = world.Home();
-        options.workDir = world.Work();
-        PtySession session(options);
+        PtySession session(ProgramIn(world, cause.program));
         RunToTheFailure(session, cause.program);
         ExpectEndedAndRestored(session, cause.code);
         const std::string line = cause.line(world);
@@ -126,11 +122,7 @@ TEST(ExplainedFailures, EachCauseIsNamedJustBeforeTheRunTimeErrorLine) {
 // nothing, and a normal end writes nothing to standard error.
 TEST(ExplainedFailures, AHandledFailureExplainsNothing) {
     TempWorld world;
-    PtyOptions options;
-    options.program = ProgramPath("egncheck");
-    options.home = world.Home();
-    options.workDir = world.Work();
-    PtySession session(options);
+    PtySession session(ProgramIn(world, "egncheck"));
     ASSERT_TRUE(session.WaitForText("Необходимо е да се конфигурира програмата!")) << session.Dump();
     session.TypeKeys("<Esc>");
     ExpectEndedAndRestored(session, 0);

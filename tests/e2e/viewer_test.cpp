@@ -102,10 +102,10 @@ TEST(ViewerTerminal, TwoViewersInOneFolderShowTheirOwnLines) {
     TempWorld world;
     WriteTaggedFile(world.Work() + "/A.TXT", 'A');
     WriteTaggedFile(world.Work() + "/B.TXT", 'B');
-    PtySession a(ViewerIn(world, "A.TXT"));
+    PtySession a(ProgramIn(world, "viewfile", {"A.TXT"}));
     ASSERT_TRUE(a.WaitForTextAt(25, 49, "Всичко: 40000", 30000)) << a.Dump();
     {
-        PtySession b(ViewerIn(world, "B.TXT"));
+        PtySession b(ProgramIn(world, "viewfile", {"B.TXT"}));
         ASSERT_TRUE(b.WaitForTextAt(25, 49, "Всичко: 40000", 30000)) << b.Dump();
         ScrollEndToEnd(a, 'A');
         ScrollEndToEnd(b, 'B');
@@ -137,7 +137,7 @@ TEST(ViewerTerminal, EveryWayOutButThePickListErasesTheSwapFile) {
         SCOPED_TRACE(w.name);
         TempWorld world;
         WriteFileBytes(world.Work() + "/R.TXT", "one line\r\n");
-        PtySession session(ViewerIn(world, "R.TXT"));
+        PtySession session(ProgramIn(world, "viewfile", {"R.TXT"}));
         ASSERT_TRUE(session.WaitForTextAt(25, 3, "R.TXT")) << session.Dump();
         ASSERT_TRUE(std::filesystem::exists(world.Work() + "/BROWSER.SWP"));
         if (*w.keys) session.TypeKeys(w.keys);

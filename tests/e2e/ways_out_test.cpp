@@ -16,17 +16,6 @@
 
 namespace {
 
-// listcheck on the small register of `world`, its list SOC.txt holding two persons.
-PtyOptions ListCheckOnSmallRegister(const TempWorld& world) {
-    SmallRegister().Write(world);
-    WriteFileBytes(world.Path("home/REG/MAIN/SOC.txt"), TwoPersonsList());
-    PtyOptions options;
-    options.program = ProgramPath("listcheck");
-    options.home = world.Home();
-    options.workDir = world.Work();
-    return options;
-}
-
 void MakeFifo(const std::string& hostPath) {
     std::remove(hostPath.c_str());
     ASSERT_EQ(mkfifo(hostPath.c_str(), 0600), 0) << hostPath;
@@ -47,7 +36,7 @@ TEST(WaysOutE2E, AFifoInPlaceOfATableOrTheListEndsWithRunTimeError5) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempWorld world;
-        PtyOptions options = ListCheckOnSmallRegister(world);
+        PtyOptions options = OnSmallRegister(world, "listcheck", TwoPersonsList());
         MakeFifo(world.Path(c.fifo));
         PtySession session(options);
         ASSERT_TRUE(session.WaitForTextAt(16, 10, "  Въведете файла от Социални грижи")) << session.Dump();
@@ -59,7 +48,7 @@ TEST(WaysOutE2E, AFifoInPlaceOfATableOrTheListEndsWithRunTimeError5) {
 
 TEST(WaysOutE2E, AFifoUnderTheReportNameEndsWithRunTimeError5BeforeAnyPrompt) {
     TempWorld world;
-    PtyOptions options = ListCheckOnSmallRegister(world);
+    PtyOptions options = OnSmallRegister(world, "listcheck", TwoPersonsList());
     MakeFifo(world.Path("work/tavrilon.txt"));
     PtySession session(options);
     ExpectRunTimeError5(session);
@@ -69,7 +58,7 @@ TEST(WaysOutE2E, AFifoUnderTheReportNameEndsWithRunTimeError5BeforeAnyPrompt) {
 // A FIFO is no configuration: the prompts come, and writing the answers there is refused.
 TEST(WaysOutE2E, AFifoUnderTheConfigurationNameBringsThePromptsThenRunTimeError5) {
     TempWorld world;
-    PtyOptions options = ListCheckOnSmallRegister(world);
+    PtyOptions options = OnSmallRegister(world, "listcheck", TwoPersonsList());
     MakeFifo(world.Path("home/tavrilon.cfg"));
     PtySession session(options);
     ASSERT_TRUE(session.WaitForTextAt(13, 10, "  Въведете разположението на BRASK3 ")) << session.Dump();
@@ -82,7 +71,7 @@ TEST(WaysOutE2E, EveryTerminatingSignalDuringThePauseTakesTheExitSteps) {
     for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGXCPU, SIGXFSZ}) {
         SCOPED_TRACE(strsignal(sig));
         TempWorld world;
-        PtySession session(ListCheckOnSmallRegister(world));
+        PtySession session(OnSmallRegister(world, "listcheck", TwoPersonsList()));
         ASSERT_TRUE(session.WaitForTextAt(16, 10, "  Въведете файла от Социални грижи")) << session.Dump();
         session.TypeKeys("<Enter><Enter>");
         ASSERT_TRUE(session.WaitForText("НАМЕРЕН Е НОМЕР  7001011234")) << session.Dump();
@@ -115,7 +104,7 @@ TEST(WaysOutE2E, SigtermWhileThePrinterTakesNoMoreEndsTheProgram) {
     ASSERT_GE(reader, 0);
     const int pipeSize = fcntl(reader, F_SETPIPE_SZ, 4096);
     ASSERT_GT(pipeSize, 0);
-    PtyOptions options = ViewerIn(world, "R.TXT");
+    PtyOptions options = ProgramIn(world, "viewfile", {"R.TXT"});
     options.env = {{"TAVRILON_LPT1", fifo}};
     PtySession session(options);
     ASSERT_TRUE(session.WaitForText("line 1 ")) << session.Dump();
@@ -137,7 +126,7 @@ TEST(WaysOutE2E, SigtermWhileTheViewerLoadsAnEndlessLineEndsTheProgram) {
     const std::string path = world.Path("work/ZEROS.TXT");
     WriteFileBytes(path, "first\r\nsecond\r\n");
     ASSERT_EQ(truncate(path.c_str(), 16LL << 30), 0);
-    PtySession session(ViewerIn(world, "ZEROS.TXT"));
+    PtySession session(ProgramIn(world, "viewfile", {"ZEROS.TXT"}));
     ASSERT_TRUE(session.WaitForText("Чете ")) << session.Dump();
     EXPECT_TRUE(session.WaitForExit(300).timedOut) << "still loading";
     ExpectEndedSoonAfter(session, SIGTERM);
@@ -150,7 +139,7 @@ TEST(WaysOutE2E, AFifoUnderTheSwapFileNameHoldsTheViewerNotUp) {
     TempWorld world;
     WriteFileBytes(world.Path("work/R.TXT"), "line 1\r\nline 2\r\n");
     MakeFifo(world.Path("work/BROWSER.SWP"));
-    PtySession session(ViewerIn(world, "R.TXT"));
+    PtySession session(ProgramIn(world, "viewfile", {"R.TXT"}));
     ASSERT_TRUE(session.WaitForText("line 2")) << session.Dump();
     session.TypeKeys("<Esc>");
     ExpectEndedAndRestored(session, 0);
