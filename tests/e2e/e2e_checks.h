@@ -44,3 +44,13 @@ inline PtyOptions OnSmallRegister(const TempWorld& world, const char* program, c
     if (!socialCareList.empty()) WriteFileBytes(world.Path("home/REG/MAIN/SOC.txt"), socialCareList);
     return ProgramIn(world, program);
 }
+
+// Line n (from 1) of the viewer tests' report: Cyrillic, shorter than the window is wide.
+inline std::string ReportLine(int n) { return "Ред " + std::to_string(n) + ": Иванов Петър, землище Ябланица"; }
+
+// The report OTCHET.TXT in `folder`: 60 of those lines, MIK with CR LF.
+inline void WriteReport(const std::string& folder) {
+    std::string report;
+    for (int n = 1; n <= 60; ++n) report += M(ReportLine(n)) + "\r\n";
+    WriteFileBytes(folder + "/OTCHET.TXT", report);
+}

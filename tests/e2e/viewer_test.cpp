@@ -12,15 +12,12 @@
 
 namespace {
 
-std::string ReportLine(int n) { return "Ред " + std::to_string(n) + ": Иванов Петър, землище Ябланица"; }
 // The same line seen from column 2: without its "Р" (two bytes of UTF-8).
 std::string FromColumn2(int n) { return ReportLine(n).substr(2); }
 
 // The viewer's current directory holds its report before the program starts.
 PtyOptions ViewerOnReport(const TempFolder& work) {
-    std::string report;
-    for (int n = 1; n <= 60; ++n) report += M(ReportLine(n)) + "\r\n";
-    WriteFileBytes(work.Path() + "/OTCHET.TXT", report);
+    WriteReport(work.Path());
     PtyOptions options;
     options.program = ProgramPath("viewfile");
     options.args = {"otchet.txt"};   // found without regard to case

@@ -74,13 +74,9 @@ TEST(WindowsPrograms, ListCheckRunEndsInTheViewerWithReportProtocolAndConfig) {
     EXPECT_FALSE(HostFileExists(world.Path("work/BROWSER.SWP")));
 }
 
-std::string ReportLine(int n) { return "Ред " + std::to_string(n) + ": Иванов Петър, землище Ябланица"; }
-
 TEST(WindowsPrograms, ViewerScrollsShowsItsHelpAndLeavesWithEscape) {
     TempWorld world;
-    std::string report;
-    for (int n = 1; n <= 60; ++n) report += M(ReportLine(n)) + "\r\n";
-    WriteFileBytes(world.Path("work/OTCHET.TXT"), report);
+    WriteReport(world.Work());
     PtySession session(WindowsProgram(world, "viewfile", {"otchet.txt"}));
     ASSERT_TRUE(WaitForKeyPrompt(session, 25, 3, "OTCHET.TXT    Редове: 1 - 23")) << session.Dump();
     EXPECT_TRUE(session.TextIsAt(2, 2, ReportLine(1))) << session.Dump();
