@@ -155,7 +155,6 @@ private:
 
     TempFolder folder{"tavrilon-pty"};   // removed after the program has ended
     std::string root = folder.Path(), home, workDir;
-    bool ownRoot = false;
     pid_t pid = -1;
     int master = -1;
     bool outputClosed = false;
