@@ -11,23 +11,16 @@
 #include <cstdlib>
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Windows(std::string path) {
-    for (char& c : path)
-        if (c == '/') c = '\\';
-    return path;
-}
-
 std::string Resolved(std::string_view dosName) {
     int error = -1;
     const std::string host = HostPath(dosName, &error);
     EXPECT_EQ(error, 0) << dosName;
-    return Windows(host);
+    return ShownHostPath(host);
 }
 
 TEST(WindowsPaths, DrivesAreRealUnlessAVariableMapsThem) {
@@ -35,12 +28,12 @@ TEST(WindowsPaths, DrivesAreRealUnlessAVariableMapsThem) {
     ScriptedConsole console;
     MakeDirs(world.Path("d/DATA"));
     EnvironmentVariable d("TAVRILON_DRIVE_D", world.Path("d"));
-    EXPECT_EQ(Resolved("D:\\DATA\\X.DBF"), Windows(world.Path("d")) + "\\DATA\\X.DBF");
+    EXPECT_EQ(Resolved("D:\\DATA\\X.DBF"), ShownHostPath(world.Path("d")) + "\\DATA\\X.DBF");
     // The file system finds names without regard to case; they stay as written.
-    EXPECT_EQ(Resolved("d:/data/x.dbf"), Windows(world.Path("d")) + "\\data\\x.dbf");
+    EXPECT_EQ(Resolved("d:/data/x.dbf"), ShownHostPath(world.Path("d")) + "\\data\\x.dbf");
 
     // The temporary folder's own drive, with no variable for it, is the drive itself.
-    const std::string root = Windows(world.Root());
+    const std::string root = ShownHostPath(world.Root());
     ASSERT_EQ(root[1], ':');
     EnvironmentVariable unmapped(std::string("TAVRILON_DRIVE_") + static_cast<char>(std::toupper(root[0])), nullptr);
     MakeDirs(world.Path("real"));
@@ -58,12 +51,12 @@ TEST(WindowsPaths, TheConfigurationLivesInTheProfileFolderUnlessDriveCIsMapped) 
     EnvironmentVariable profile("USERPROFILE", world.Path("profile"));
     {
         EnvironmentVariable c("TAVRILON_DRIVE_C", nullptr);
-        EXPECT_EQ(Resolved("c:\\tavrilon.cfg"), Windows(world.Path("profile")) + "\\tavrilon.cfg");
-        EXPECT_EQ(Resolved("\\TAVRILON.CFG"), Windows(world.Path("profile")) + "\\TAVRILON.CFG");
+        EXPECT_EQ(Resolved("c:\\tavrilon.cfg"), ShownHostPath(world.Path("profile")) + "\\tavrilon.cfg");
+        EXPECT_EQ(Resolved("\\TAVRILON.CFG"), ShownHostPath(world.Path("profile")) + "\\TAVRILON.CFG");
         // Everything else on C: is the real drive.
         EXPECT_EQ(Resolved("C:\\OTHER.CFG"), "C:\\OTHER.CFG");
     }
-    EXPECT_EQ(Resolved("c:\\tavrilon.cfg"), Windows(world.Home()) + "\\tavrilon.cfg");
+    EXPECT_EQ(Resolved("c:\\tavrilon.cfg"), ShownHostPath(world.Home()) + "\\tavrilon.cfg");
 }
 
 TEST(WindowsPaths, ALongerNameIsFoundUnderItsShortFormLast) {
@@ -89,10 +82,7 @@ TEST(WindowsFiles, CyrillicNamesAreOpened) {
     TempWorld world;
     ScriptedConsole console;
     const std::string name = M("отчет.txt");
-    {
-        std::ofstream out(HostFsPath(world.Work() + "/отчет.txt"), std::ios::binary);
-        out << "abc";
-    }
+    WriteFileBytes(world.Work() + "/отчет.txt", "abc");
     HostFile f;
     OpenHostFile(f, name, OpenMode::ReadWrite);
     char bytes[8] = {};
@@ -103,7 +93,7 @@ TEST(WindowsFiles, CyrillicNamesAreOpened) {
     TextFile report;
     CreateText(report, M("СПРАВКА.txt"));
     CloseText(report);
-    EXPECT_TRUE(fs::exists(HostFsPath(world.Work() + "/СПРАВКА.txt")));
+    EXPECT_TRUE(HostFileExists(world.Work() + "/СПРАВКА.txt"));
     EXPECT_TRUE(FileExists(M("справка.TXT")));
 }
 
@@ -183,10 +173,10 @@ TEST(WindowsFiles, PathListsItsFoldersWithSemicolons) {
     MakeDirs(world.Path("a"));
     MakeDirs(world.Path("b"));
     WriteFileBytes(world.Path("b/NOTES.TXT"), "x");
-    EnvironmentVariable path("PATH", Windows(world.Path("a")) + ";" + Windows(world.Path("b")));
+    EnvironmentVariable path("PATH", ShownHostPath(world.Path("a")) + ";" + ShownHostPath(world.Path("b")));
     std::string found;
     ASSERT_TRUE(FindOnPath("notes.txt", found));
-    EXPECT_EQ(Resolved(found), Windows(world.Path("b")) + "\\notes.txt");
+    EXPECT_EQ(Resolved(found), ShownHostPath(world.Path("b")) + "\\notes.txt");
 }
 
 // Files in a folder by their Windows names, hidden ones included.
@@ -273,7 +263,7 @@ TEST(WindowsSwapFile, ADirectoryUnderTheNameIsAccessDenied) {
 TEST(WindowsPrinter, AFileIsMadeAtTheFirstWriteAndAddedTo) {
     TempWorld world;
     ScriptedConsole console;
-    EnvironmentVariable printer("TAVRILON_LPT1", Windows(world.Path("printer.prn")));
+    EnvironmentVariable printer("TAVRILON_LPT1", ShownHostPath(world.Path("printer.prn")));
     StartPrinter();
     EXPECT_FALSE(HostFileExists(world.Path("printer.prn")));   // a run that prints nothing leaves nothing
     EXPECT_TRUE(PrinterWrite("first\r\n"));
@@ -286,7 +276,7 @@ TEST(WindowsPrinter, AFileIsMadeAtTheFirstWriteAndAddedTo) {
 TEST(WindowsPrinter, APrinterThatCannotBeOpenedFailsEveryWrite) {
     TempWorld world;
     ScriptedConsole console;
-    EnvironmentVariable printer("TAVRILON_LPT1", Windows(world.Path("no/such/folder/printer.prn")));
+    EnvironmentVariable printer("TAVRILON_LPT1", ShownHostPath(world.Path("no/such/folder/printer.prn")));
     StartPrinter();
     EXPECT_FALSE(PrinterWrite("x"));
     EXPECT_FALSE(PrinterWrite("y"));
@@ -296,7 +286,7 @@ TEST(WindowsPrinter, APrinterThatCannotBeOpenedFailsEveryWrite) {
 TEST(WindowsPrinter, ACommandGetsEachPrintJobThroughCmd) {
     TempWorld world;
     ScriptedConsole console;
-    const std::string out = Windows(world.Path("printed.txt"));
+    const std::string out = ShownHostPath(world.Path("printed.txt"));
     EnvironmentVariable printer("TAVRILON_LPT1", "|\"" + ProgramDirectory() + "\\appendinput.exe\" \"" + out + "\"");
     StartPrinter();
     EXPECT_TRUE(PrinterWrite("page one\r\n"));
@@ -324,10 +314,10 @@ TEST(WindowsFiles, AFailureIsExplainedWithTheWindowsPathAndReason) {
         std::string explanation;
     } cases[] = {
         {"a missing table", "C:\\REG\\FDA_RE04.DBF", DosFileNotFound,
-         "cannot open C:\\REG\\FDA_RE04.DBF (" + Windows(world.Home()) + "\\REG\\FDA_RE04.DBF): "},
+         "cannot open C:\\REG\\FDA_RE04.DBF (" + ShownHostPath(world.Home()) + "\\REG\\FDA_RE04.DBF): "},
         // Resolution stops below a Cyrillic folder that is there: the path goes on as written.
         {"a folder missing in a Cyrillic one", M("C:\\Регистър\\Липсва\\FDA_RE04.DBF"), DosPathNotFound,
-         "(" + Windows(world.Home()) + "\\Регистър\\Липсва\\FDA_RE04.DBF): " + WindowsReason(ERROR_FILE_NOT_FOUND)},
+         "(" + ShownHostPath(world.Home()) + "\\Регистър\\Липсва\\FDA_RE04.DBF): " + WindowsReason(ERROR_FILE_NOT_FOUND)},
         {"a table held without sharing", "LOCKED.DBF", DosAccessDenied, "cannot open LOCKED.DBF ("},
         {"a device", "NUL.DBF", DosAccessDenied, ") is a device, not a file"},
     };
