@@ -2,6 +2,7 @@
 // scripted console a test installed.
 #include "platform/platform.h"
 #include "platform/explain.h"
+#include "platform/settings.h"
 
 #include <memory>
 
@@ -58,6 +59,7 @@ void ResetPlatform() {
     CloseAllOpenFiles();
     ForgetFailure();
     ClosePrinter();
+    ResetSettings();
     breakCheck = true;
     Screen = {};
     Cursor = {};

@@ -2,6 +2,7 @@
 //   viewfile [name]     (a DOS name, a name found along PATH, or a host path)
 // Without a name the pick list of the current directory comes up.
 #include "platform/command_line.h"
+#include "platform/settings.h"
 #include "viewer/viewer.h"
 
 #include <string>
@@ -20,6 +21,7 @@ constexpr const char* Usage =
 
 int main(int argc, char** argv) {
     const std::vector<std::string> file = TakeCommandLine(argc, argv, {"viewfile", Usage, 0, 1, "file name"});
+    ReadSettings();
     RequireTerminal();
     StartProgram();
     ViewFile(file.empty() ? std::string() : Utf8ToMik(file[0]));

@@ -37,7 +37,8 @@ inline std::string WinePath(const std::string& hostPath) {
 }
 
 // `exe` (a host path, or a program of the prefix such as cmd) under wine64, run from the work
-// folder of `world`, with drive C: at its home folder and the printer at its printer file.
+// folder of `world`, with drive C: at its home folder, the printer at its printer file and
+// the settings files in its settings folder.
 inline PtyOptions UnderWine(const TempWorld& world, const std::string& exe, std::vector<std::string> args = {}) {
     PtyOptions options;
     options.program = Wine64;
@@ -53,6 +54,9 @@ inline PtyOptions UnderWine(const TempWorld& world, const std::string& exe, std:
         {"LANG", "C.UTF-8"},
         {"TAVRILON_DRIVE_C", WinePath(world.Home())},
         {"TAVRILON_LPT1", WinePath(world.PrinterFile())},
+        // The settings files of the world, not the prefix's.
+        {"ProgramData", WinePath(world.Path("settings/system"))},
+        {"APPDATA", WinePath(world.Path("settings/user"))},
     };
     return options;
 }
