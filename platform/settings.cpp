@@ -72,10 +72,9 @@ SettingSlot* SlotNamed(std::string_view name) {
     return nullptr;
 }
 
-[[noreturn]] void RefuseSettings(const std::string& file, int line, const std::string& what) {
-    const std::string place = line > 0 ? file + ":" + std::to_string(line) : file;
-    std::fprintf(stderr, "%s: %s: %s\n", ProgramName().c_str(), place.c_str(), what.c_str());
-    std::exit(2);
+// What is wrong, with the file and (where there is one) the line: "FILE:LINE: what".
+std::string Fault(const std::string& file, int line, const std::string& what) {
+    return (line > 0 ? file + ":" + std::to_string(line) : file) + ": " + what;
 }
 
 // Why a line is no UTF-8 text the settings can hold, or "".
@@ -109,40 +108,43 @@ bool FolderInMik(std::string_view utf8, std::string& mik) {
 
 int linesRead = 0;
 
-void TakeLine(const std::string& file, int number, std::string_view line) {
+// One line: "" when it is blank, a comment or a setting taken, else what is wrong with it.
+std::string TakeLine(const std::string& file, int number, std::string_view line) {
     ++linesRead;
-    if (const std::string fault = Utf8Fault(line); !fault.empty()) RefuseSettings(file, number, "the line " + fault);
+    if (const std::string fault = Utf8Fault(line); !fault.empty()) return Fault(file, number, "the line " + fault);
     line = WithoutBlanks(line);
-    if (line.empty() || line.front() == '#') return;
+    if (line.empty() || line.front() == '#') return "";
     const size_t equals = line.find('=');
-    if (equals == std::string_view::npos) RefuseSettings(file, number, "not a setting (NAME = VALUE)");
-    const std::string_view name = WithoutBlanks(line.substr(0, equals));
+    if (equals == std::string_view::npos) return Fault(file, number, "not a setting (NAME = VALUE)");
+    const std::string name(WithoutBlanks(line.substr(0, equals)));
     const std::string_view value = WithoutBlanks(line.substr(equals + 1));
     SettingSlot* slot = SlotNamed(name);
-    if (!slot) RefuseSettings(file, number, "unknown setting '" + std::string(name) + "'");
-    if (value.empty()) RefuseSettings(file, number, "'" + std::string(name) + "' has no value");
+    if (!slot) return Fault(file, number, "unknown setting '" + name + "'");
+    if (value.empty()) return Fault(file, number, "'" + name + "' has no value");
     std::string taken(value);
     if (slot->kind == ValueKind::RegisterFolder && !FolderInMik(value, taken))
-        RefuseSettings(file, number, "'" + std::string(name) + "' holds a character the MIK code page lacks");
+        return Fault(file, number, "'" + name + "' holds a character the MIK code page lacks");
     slot->setting = {std::move(taken), file, number};
     slot->order = linesRead;
+    return "";
 }
 
-void TakeFile(const std::string& file, std::string_view bytes) {
+std::string TakeFile(const std::string& file, std::string_view bytes) {
     if (bytes.substr(0, Utf8Bom.size()) == Utf8Bom) bytes.remove_prefix(Utf8Bom.size());
     int number = 0;
     while (!bytes.empty()) {
         const size_t end = std::min(bytes.find('\n'), bytes.size());
         std::string_view line = bytes.substr(0, end);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        TakeLine(file, ++number, line);
+        if (std::string fault = TakeLine(file, ++number, line); !fault.empty()) return fault;
         bytes.remove_prefix(std::min(end + 1, bytes.size()));
     }
+    return "";
 }
 
 // One or two register folders would mix a folder of the settings with the defaults of the
 // prompts or another file's: the three are set together or not at all.
-void CheckRegisterFolders() {
+std::string RegisterFoldersFault() {
     const SettingSlot* last = nullptr;
     std::string missing;
     for (size_t k = FirstFolderSlot; k < Slots.size(); ++k) {
@@ -153,22 +155,36 @@ void CheckRegisterFolders() {
             last = &slot;
         }
     }
-    if (!last || missing.empty()) return;
-    RefuseSettings(last->setting.file, last->setting.line,
-                   "'" + last->name + "' is set but not " + missing +
-                       ": the register folders main, notary and areas are set all three or none");
+    if (!last || missing.empty()) return "";
+    return Fault(last->setting.file, last->setting.line,
+                 "'" + last->name + "' is set but not " + missing +
+                     ": the register folders main, notary and areas are set all three or none");
+}
+
+std::string LoadedOrFault() {
+    for (const std::string& file : SettingsFilePaths()) {
+        const SettingsFileBytes read = ReadSettingsFile(file);
+        if (read.outcome == SettingsFileBytes::Outcome::Refused) return Fault(file, 0, read.reason);
+        if (read.outcome == SettingsFileBytes::Outcome::Read)
+            if (std::string fault = TakeFile(file, read.bytes); !fault.empty()) return fault;
+    }
+    return RegisterFoldersFault();
 }
 
 }  // namespace
 
-void ReadSettings() {
+std::string LoadSettings() {
     ResetSettings();
-    for (const std::string& file : SettingsFilePaths()) {
-        const SettingsFileBytes read = ReadSettingsFile(file);
-        if (read.outcome == SettingsFileBytes::Outcome::Refused) RefuseSettings(file, 0, read.reason);
-        if (read.outcome == SettingsFileBytes::Outcome::Read) TakeFile(file, read.bytes);
-    }
-    CheckRegisterFolders();
+    std::string fault = LoadedOrFault();
+    if (!fault.empty()) ResetSettings();
+    return fault;
+}
+
+void ReadSettings() {
+    const std::string fault = LoadSettings();
+    if (fault.empty()) return;
+    std::fprintf(stderr, "%s: %s\n", ProgramName().c_str(), fault.c_str());
+    std::exit(2);
 }
 
 const FileSetting& SettingFromFiles(std::string_view name) {

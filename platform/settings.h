@@ -25,6 +25,9 @@
 // said in one line on standard error (the file, the line, what is wrong) and ends the program
 // with exit code 2, as a bad command line does. Nothing has been created then.
 void ReadSettings();
+// The same without the end: "" when the files were read, else what is wrong with them
+// ("FILE:LINE: what"; no setting of the files is then in force).
+std::string LoadSettings();
 
 // A setting as the files give it: its value ("" when no file sets it), the host path of the
 // file and the line that set it last. Names as in the files, any case ("drive R", "printer").
