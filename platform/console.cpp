@@ -2,7 +2,6 @@
 // scripted console a test installed.
 #include "platform/platform.h"
 #include "platform/explain.h"
-#include "platform/settings.h"
 
 #include <memory>
 
@@ -59,7 +58,6 @@ void ResetPlatform() {
     CloseAllOpenFiles();
     ForgetFailure();
     ClosePrinter();
-    ResetSettings();
     breakCheck = true;
     Screen = {};
     Cursor = {};

@@ -45,7 +45,8 @@ std::string SettingValue(const char* variable, std::string_view name);
 // The register folders, when the files give all three.
 bool RegisterFoldersInSettings();
 
-// Between in-process runs: the files count as not read.
+// The files count as not read. The settings are the process's, read once before the run
+// starts, so the run's own reset point leaves them; tests that read them call this.
 void ResetSettings();
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "tests/support/support.h"
 
 #include "platform/environment.h"
+#include "platform/settings.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -78,10 +79,12 @@ TempWorld::TempWorld() {
                                       std::pair{"APPDATA", Path("settings/user")}})
         variables.push_back(std::make_unique<EnvironmentVariable>(name, value));
     ResetPlatform();
+    ResetSettings();
 }
 
 TempWorld::~TempWorld() {
     ResetPlatform();
+    ResetSettings();
     variables.clear();
     std::error_code ec;
     fs::current_path(oldCwd, ec);
