@@ -10,7 +10,7 @@ demo="$(pwd)/$build/demo"
 # register to type (field 2 of REGISTER.TXT is the EGN, field 5 the name).
 case "$program" in
   listcheck) hint="listcheck: Enter twice takes the default list and protocol; Esc leaves the report." ;;
-  namecheck) hint="namecheck: type one of these names (capitals, as the register holds them), Enter; N at the question shows the report."
+  namecheck) hint="namecheck: type one of these names, Enter; N at the question shows the report."
              field=5 ;;
   egncheck) hint="egncheck: type one of these EGNs, Enter; N at the question shows the report."
             field=2 ;;

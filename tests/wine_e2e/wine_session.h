@@ -37,8 +37,7 @@ inline std::string WinePath(const std::string& hostPath) {
 }
 
 // `exe` (a host path, or a program of the prefix such as cmd) under wine64, run from the work
-// folder of `world`, with drive C: at its home folder, the printer at its printer file and
-// the settings files in its settings folder.
+// folder of `world`, with drive C: at its home folder and the printer at its printer file.
 inline PtyOptions UnderWine(const TempWorld& world, const std::string& exe, std::vector<std::string> args = {}) {
     PtyOptions options;
     options.program = Wine64;
@@ -54,9 +53,6 @@ inline PtyOptions UnderWine(const TempWorld& world, const std::string& exe, std:
         {"LANG", "C.UTF-8"},
         {"TAVRILON_DRIVE_C", WinePath(world.Home())},
         {"TAVRILON_LPT1", WinePath(world.PrinterFile())},
-        // The settings files of the world, not the prefix's.
-        {"ProgramData", WinePath(world.Path("settings/system"))},
-        {"APPDATA", WinePath(world.Path("settings/user"))},
     };
     return options;
 }
@@ -64,6 +60,16 @@ inline PtyOptions UnderWine(const TempWorld& world, const std::string& exe, std:
 // A program of the cross build: "listcheck", "viewfile" ...
 inline PtyOptions WindowsProgram(const TempWorld& world, const std::string& name, std::vector<std::string> args = {}) {
     return UnderWine(world, RequiredVariable("TAVRILON_WINDOWS_BIN_DIR") + "/" + name + ".exe", std::move(args));
+}
+
+// A program of the cross build with the settings folders of `world` (%ProgramData% and
+// %APPDATA%, where its settings files lie): wine sets both from its prefix whatever the
+// environment says, so cmd sets them for the program alone. Paths of the tests hold no blank.
+inline PtyOptions WindowsProgramWithSettings(const TempWorld& world, const std::string& name) {
+    const std::string exe = WinePath(RequiredVariable("TAVRILON_WINDOWS_BIN_DIR") + "/" + name + ".exe");
+    return UnderWine(world, "cmd",
+                     {"/c", "set", "ProgramData=" + WinePath(world.Path("settings/system")) + "&&set",
+                      "APPDATA=" + WinePath(world.Path("settings/user")) + "&&" + exe});
 }
 
 // Wine starts in one to four seconds with its server running; more on a loaded machine.
