@@ -82,6 +82,22 @@ TEST(Settings, ADriveOfTheSettingsResolvesNames) {
     EXPECT_EQ(error, 0);
 }
 
+// LPT1 is the settings' printer when TAVRILON_LPT1 is unset, and the variable's when it is set.
+TEST(Settings, ThePrinterOfTheSettingsReceivesThePrint) {
+    for (const bool variableSet : {false, true}) {
+        SCOPED_TRACE(variableSet ? "TAVRILON_LPT1 set" : "TAVRILON_LPT1 unset");
+        TempWorld world;   // sets TAVRILON_LPT1 to its printer file
+        const EnvironmentVariable unset("TAVRILON_LPT1", variableSet ? world.PrinterFile().c_str() : nullptr);
+        WriteSettings(world, {"", "printer = " + world.Path("queue.prn") + "\n"});
+        ASSERT_EQ(LoadSettings(), "");
+        ScriptedConsole console;
+        EXPECT_TRUE(PrinterWrite("page"));
+        ClosePrinter();
+        EXPECT_EQ(HostFileExists(world.Path("queue.prn")), !variableSet);
+        EXPECT_EQ(ReadFileBytes(variableSet ? world.PrinterFile() : world.Path("queue.prn")), "page");
+    }
+}
+
 TEST(Settings, TheSyntaxTakesWhatAnEditorWrites) {
     const struct { const char* name; std::string text; const char* setting; std::string value; } cases[] = {
         {"blanks and tabs around name and value", " \t printer \t=\t /dev/usb/lp0 \t\n", "printer", "/dev/usb/lp0"},
