@@ -12,7 +12,7 @@ PREFIX     ?= /usr/local
 DESTDIR    ?=
 PROGRAM    ?= listcheck
 
-.PHONY: all deps build install deb test-package test bench demo fuzz windows clean
+.PHONY: all deps build install uninstall deb test-package test bench demo fuzz windows clean
 
 all: build
 
@@ -25,9 +25,13 @@ build:
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRILON_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# The four programs and their man pages under $(DESTDIR)$(PREFIX).
+# The four programs (stripped) and their man pages under $(DESTDIR)$(PREFIX); uninstall
+# removes what the last install put there.
 install: build
-	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	@DESTDIR="$(DESTDIR)" PREFIX="$(PREFIX)" ./tools/install.sh install $(BUILD)
+
+uninstall:
+	@DESTDIR="$(DESTDIR)" ./tools/install.sh uninstall $(BUILD)
 
 # The Debian package, built with Debian's hardening flags and checked by lintian.
 deb:

@@ -26,7 +26,7 @@ void FillEntry(AreaEntry& entry) {
 }  // namespace
 
 void LoadAreaList() {
-    OpenTable(PathConfig.areaDir + "\\PNU_0001");
+    OpenRegisterTable(PathConfig.areaDir + "\\PNU_0001");
     AreaList.areaCount = 0;
     ScanTable(
         0, [](std::string_view, char deletion) { return deletion != '*'; },

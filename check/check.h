@@ -26,9 +26,15 @@ inline PathConfigData PathConfig;
 // "tavrilon.txt" in the current directory, open for writing from StartUp to FinishRun.
 inline TextFile ReportFile;
 
-// Screen prepared, ReportFile created, PathConfig read from "c:\tavrilon.cfg" or asked for
-// once and written there. Escape at a prompt ends the run through AbandonRun.
+// Screen prepared, ReportFile created, PathConfig read from "c:\tavrilon.cfg"; when that does
+// not exist, taken from the settings files if they give the three folders (nothing shown,
+// nothing written), else asked for once and written there. Escape at a prompt ends the run
+// through AbandonRun.
 void StartUp();
+// Opens a table that lies in a register folder (FDA_RE04, NDA_RE05, PNU_0001). One that cannot
+// be opened ends the run with its DOS code, as OpenTable does, and a second explanation line
+// says where the register folders came from and how to set them again.
+void OpenRegisterTable(const std::string& path);
 // The line editor as every prompt of the check programs uses it (prompt 0x1F, field 0x70,
 // control characters 0x1F): `text` is the default and the answer; Escape ends the run.
 void AskOrAbandon(const std::string& prompt, int row, int col, int maxLen, std::string& text);
@@ -101,8 +107,9 @@ bool KeyMatches(std::string_view key, std::string_view value, const SearchProfil
 void RunListCheck();
 enum class InteractiveKind { Name, Egn };
 void RunInteractiveCheck(InteractiveKind kind);
-// A check program's main: its command line (--help prints `usage`), a terminal required, the
-// signal handlers and the printer, then `run` (RunListCheck or RunInteractiveCheck).
+// A check program's main: its command line (--help prints `usage`), the settings files, a
+// terminal required, the signal handlers and the printer, then `run` (RunListCheck or
+// RunInteractiveCheck).
 int RunCheckProgram(int argc, char** argv, const char* name, const char* usage, void (*run)());
 
 // The one place that knows every global of a run: programs call it first, tests in SetUp.

@@ -73,7 +73,9 @@ void WriteHitLine(const TableScan& scan) {
 
 // `progress` is given for FDA_RE04 alone.
 void SearchTable(const TableScan& scan, const KeyTest test, const MainTableProgress* progress) {
-    OpenTable(scan.path);
+    // An area's owner table lies where PNU_0001 says, not in a register folder.
+    if (scan.areaName) OpenTable(scan.path);
+    else OpenRegisterTable(scan.path);
     if (progress && progress->mainTableOpened) progress->mainTableOpened();
     WriteCentred40(scan.status, StatusRow, StatusAttr);
     if (progress && progress->afterMainStatus) progress->afterMainStatus();

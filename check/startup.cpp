@@ -1,13 +1,20 @@
 // The beginning every check program shares: screen on blue, the report file created, the
-// register directories read from "c:\tavrilon.cfg" or asked for once and written there; and the
-// title frame and the end after Escape, which the drivers share.
+// register directories read from "c:\tavrilon.cfg", or taken from the settings files, or asked
+// for once and written there; and the title frame and the end after Escape, which the drivers
+// share.
 #include "check/check.h"
 #include "check/run_state.h"
 #include "check/texts.h"
 #include "dbf/dbf.h"
 #include "platform/command_line.h"
+#include "platform/explain.h"
+#include "platform/settings.h"
 #include "screen/screen.h"
 #include "viewer/viewer.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -49,6 +56,39 @@ void AskAndWriteConfiguration() {
     CloseText(config);
 }
 
+// The folders an administrator set in the settings files serve every clerk as they stand:
+// nothing is asked and no c:\tavrilon.cfg is written, so a change of the settings reaches
+// everyone at their next start.
+void TakeFoldersFromSettings() {
+    PathConfig.mainDir = SettingFromFiles("main").value;
+    PathConfig.notaryDir = SettingFromFiles("notary").value;
+    PathConfig.areaDir = SettingFromFiles("areas").value;
+    foldersFromSettings = true;
+}
+
+// "the settings /etc/xdg/tavrilon/tavrilon.conf (main, notary, areas)", each file with the
+// folders it gave.
+std::string SettingsOrigin() {
+    std::vector<std::pair<std::string, std::string>> files;   // file, its settings
+    for (const char* name : {"main", "notary", "areas"}) {
+        const std::string& file = SettingFromFiles(name).file;
+        auto same = std::find_if(files.begin(), files.end(), [&](const auto& f) { return f.first == file; });
+        if (same == files.end()) files.emplace_back(file, name);
+        else same->second += std::string(", ") + name;
+    }
+    std::string origin = "the settings ";
+    for (size_t k = 0; k < files.size(); ++k)
+        origin += (k == 0 ? "" : " and ") + files[k].first + " (" + files[k].second + ")";
+    return origin;
+}
+
+std::string ConfigurationOrigin() {
+    int error = 0;
+    const std::string host = HostPath(ConfigFileName, &error, NameForms::NoShortForm);
+    return "C:\\TAVRILON.CFG (" + (error ? std::string("not on this system") : AbsoluteHostPath(host)) +
+           "); delete it to be asked again";
+}
+
 std::string FrameRun(uint8_t frameChar, size_t count = 1) { return std::string(count, static_cast<char>(frameChar)); }
 
 }  // namespace
@@ -59,7 +99,18 @@ void StartUp() {
     CreateText(ReportFile, ReportFileName);
     // Only the configuration itself counts, never a longer name such as "tavrilon_old.cfg".
     if (FileExists(ConfigFileName, NameForms::NoShortForm)) ReadConfiguration();
+    else if (RegisterFoldersInSettings()) TakeFoldersFromSettings();
     else AskAndWriteConfiguration();
+}
+
+void OpenRegisterTable(const std::string& path) {
+    int error = 0;
+    OpenTable(path, &error);
+    if (error == 0) return;
+    ClaimHandedOverFailure();
+    AddExplanationLine("the register folders come from " +
+                       (foldersFromSettings ? SettingsOrigin() : ConfigurationOrigin()));
+    RunError(error);
 }
 
 void AskOrAbandon(const std::string& prompt, int row, int col, int maxLen, std::string& text) {
@@ -102,11 +153,13 @@ void ResetRunState() {
     AreaList = {};
     hitCount = 0;
     configListing = {};
+    foldersFromSettings = false;
     ListCheck = {};
 }
 
 int RunCheckProgram(int argc, char** argv, const char* name, const char* usage, void (*run)()) {
     TakeCommandLine(argc, argv, {name, usage});
+    ReadSettings();
     RequireTerminal();
     StartProgram();
     run();

@@ -198,10 +198,11 @@ void SettleCurrentRecord() {
 
 }  // namespace
 
-void OpenTable(std::string_view path) {
+void OpenTable(std::string_view path, int* error) {
     CloseTable();   // one table at a time
     t.isOpen = false;
-    OpenHostFile(t.file, std::string(path) + ".DBF", OpenMode::ReadWrite);
+    OpenHostFile(t.file, std::string(path) + ".DBF", OpenMode::Read, error);
+    if (error && *error) return;
     t.isOpen = true;
     cursor.blockStart = 0;
     cursor.blockEnd = 0;

@@ -76,11 +76,13 @@ private:
     R (*call)(void*, Args...);
 };
 
-// Opens path + ".DBF" for reading and writing (a read-only table fails with its DOS code, as
-// a missing one does) and reads header and descriptors. A file ending before the 0x0D ends
-// the run with 100; more than 128 fields, a recordLength outside 1..4096, a negative
-// headerLength or a field ending beyond position 4096 with 201.
-void OpenTable(std::string_view path);
+// Opens path + ".DBF" for reading only (a read-only table, on a read-only share or medium,
+// is read like any other) and reads header and descriptors. A table that cannot be opened
+// ends the run with its DOS code, or with `error` non-null is reported there (0 = none; the
+// failure handed over to be explained, explain.h) and the reader stays closed. A file ending
+// before the 0x0D ends the run with 100; more than 128 fields, a recordLength outside
+// 1..4096, a negative headerLength or a field ending beyond position 4096 with 201.
+void OpenTable(std::string_view path, int* error = nullptr);
 // Record n (from 1) into recordBuffer, deletedFlag and FieldValues[1..fieldCount]. A record
 // beyond the end of the file delivers nothing and keeps the earlier content (deletion byte
 // blank).

@@ -19,8 +19,12 @@ inline constexpr size_t MaxFileName = 79;
 std::vector<std::string> SplitComponents(std::string_view rest);
 // The name begins with a drive ("C:").
 bool StartsWithDrive(std::string_view dosName);
-// The environment variable that maps a drive letter (upper case) to a host folder.
+// The environment variable that maps a drive letter (upper case) to a host folder, and the
+// setting that does it when the variable is unset ("drive R").
 std::string DriveVariable(char letter);
+std::string DriveSetting(char letter);
+// The folder the variable or the setting maps the drive to, "" when neither does.
+std::string MappedDriveRoot(char letter);
 
 // Where the components of a DOS name start on this system: the folder of its drive, its share
 // or the host's root, or the current directory.

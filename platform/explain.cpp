@@ -14,6 +14,7 @@ namespace {
 
 struct FailureNote {
     std::string text;        // after "program: "
+    std::string followUp;    // the second line's, "" for none
     bool armed = false;      // the run ends over it
 };
 FailureNote Note;
@@ -35,11 +36,13 @@ char DriveOf(std::string_view dosName) {
     return 0;
 }
 
-// "drive R: is not mapped (set TAVRILON_DRIVE_R)" when the name's drive has no folder.
+// "drive R: is not mapped (set TAVRILON_DRIVE_R or 'drive R =' in tavrilon.conf)" when the
+// name's drive has no folder.
 std::string UnmappedDrive(std::string_view dosName) {
     const char drive = DriveOf(dosName);
     if (drive == 0 || !DriveRoot(drive).empty()) return "";
-    return std::string("drive ") + drive + ": is not mapped (set " + DriveVariable(drive) + ")";
+    return std::string("drive ") + drive + ": is not mapped (set " + DriveVariable(drive) + " or '" +
+           DriveSetting(drive) + " =' in tavrilon.conf)";
 }
 
 // Where resolution of a name stops: the longest leading part that is a folder on the host,
@@ -74,6 +77,7 @@ std::string PartialHostPath(std::string_view dosName, std::string& reason) {
 
 void Arm(std::string text) {
     Note.text = std::move(text);
+    Note.followUp.clear();
     Note.armed = true;
 }
 
@@ -121,6 +125,8 @@ void NoteFileProblem(std::string_view before, std::string_view dosName, const st
 
 void NoteFailureText(std::string_view utf8) { Arm(std::string(utf8)); }
 
+void AddExplanationLine(std::string_view utf8) { Note.followUp = utf8; }
+
 void HandOverFailure() { Note.armed = false; }
 
 bool ClaimHandedOverFailure() {
@@ -134,6 +140,7 @@ void ForgetFailure() { Note = {}; }
 std::string TakeFailureLine() {
     if (!Note.armed) return "";
     std::string line = ProgramName() + ": " + Note.text + "\n";
+    if (!Note.followUp.empty()) line += ProgramName() + ": " + Note.followUp + "\n";
     Note = {};
     return line;
 }

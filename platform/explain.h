@@ -28,6 +28,9 @@ void NoteFileProblem(std::string_view before, std::string_view dosName, const st
                      std::string_view after);
 // Any other reason, as the whole text after the program name (UTF-8).
 void NoteFailureText(std::string_view utf8);
+// A second line under the noted failure, program name first too (UTF-8): what the user can do
+// about it. It goes with the note it follows.
+void AddExplanationLine(std::string_view utf8);
 
 // The last noted failure is now the caller's (see above).
 void HandOverFailure();
@@ -42,6 +45,6 @@ void NoteHandedOver(Note note) {
 bool ClaimHandedOverFailure();
 void ForgetFailure();
 
-// The line to write ("" when nothing failed), program name first and ending in a newline;
-// taking it clears the note.
+// The line to write ("" when nothing failed), program name first and ending in a newline,
+// with the line added under it; taking it clears the note.
 std::string TakeFailureLine();

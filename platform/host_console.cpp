@@ -1,5 +1,6 @@
 // The console of a real system, as the terminal and the Windows console both are.
 #include "platform/host_console.h"
+#include "platform/explain.h"
 
 #include <chrono>
 #include <cstdio>
@@ -79,7 +80,8 @@ bool HostConsole::TooSmall() const {
 }
 
 void HostConsole::ShowScreen() {
-    if (TooSmall()) {
+    enlargeRequestShown = TooSmall();
+    if (enlargeRequestShown) {
         WriteEnlargeRequest(EnlargeRequest());
         ForgetShown();
         return;
@@ -144,9 +146,22 @@ void HostConsole::DrawCursor() {
 std::wstring HostConsole::EnlargeRequest() const {
     const Size size = ConsoleSize();
     wchar_t text[96];
-    const int length = std::swprintf(text, std::size(text), L"Увеличете прозореца до поне %d x %d (сега %d x %d)",
-                                     ScreenCols, ScreenRows, size.cols, size.rows);
+    const int length = std::swprintf(text, std::size(text),
+                                     L"Увеличете прозореца до поне %d x %d (сега %d x %d)  Esc - изход", ScreenCols,
+                                     ScreenRows, size.cols, size.rows);
     return std::wstring(text, static_cast<size_t>(std::max(length, 0)));
+}
+
+// Esc leaves a program whose window cannot be made larger (a terminal of fixed size) through
+// the ordinary way out; a key typed before the request showed was meant for the program.
+void HostConsole::CheckLeaveAtEnlargeRequest(size_t from) {
+    if (!enlargeRequestShown || std::find(keys.begin() + static_cast<std::ptrdiff_t>(from), keys.end(), KeyEsc) == keys.end())
+        return;
+    const Size size = ConsoleSize();
+    NoteFailureText("left at the request to enlarge the terminal (" + std::to_string(size.cols) + " x " +
+                    std::to_string(size.rows) + "; it needs " + std::to_string(ScreenCols) + " x " +
+                    std::to_string(ScreenRows) + ")");
+    ExitProgram(0);
 }
 
 bool HostConsole::KeyQueued() const {

@@ -81,6 +81,10 @@ protected:
     void ShowScreen();
     // What the console shows is no longer known (it was cleared or resized): all is drawn again.
     void ForgetShown();
+    // Keys read from keys[from] on: an Esc among them while the request to enlarge the window
+    // shows ends the run (exit code 0, a line on standard error naming both sizes); every
+    // other key stays queued for the program.
+    void CheckLeaveAtEnlargeRequest(size_t from);
     // The pointer follows the mouse while the program waits or works; false when it stays.
     bool FollowMouse();
     // Input for timeoutMs (until `done` says so), in steps short enough to hear a signal.
@@ -112,6 +116,7 @@ private:
     ScreenCells shown{};   // what the console was last given, row by row
     std::array<bool, ScreenRows> shownValid{};
     CellPlace pointerDrawn;   // the cell the pointer covers on the console
+    bool enlargeRequestShown = false;   // the console shows the request, not the screen
     uint64_t lastPresentMs = 0;
     bool soundEver = false;
     uint64_t lastSoundMs = 0;

@@ -1,13 +1,13 @@
 // DOS names on the host, on either system. A name is an optional drive ("C:") and components
-// separated by '\' (or '/'). Drive X is the folder in TAVRILON_DRIVE_X, else what the system
-// makes of the drive; a leading '\' starts at the root of drive C:, a name without drive or
+// separated by '\' (or '/'). Drive X is the folder in TAVRILON_DRIVE_X, else the one `drive X =`
+// of the settings names, else what the system makes of the drive; a leading '\' starts at the root of drive C:, a name without drive or
 // separator is relative to the current directory. Where else a name may start (a host path, a
 // share) and how one component is found in a folder are the system's (posix_paths.cpp,
 // win_paths.cpp); the components are then followed in turn: every one but the last must be a
 // folder, and a last one that matches nothing is kept as written, so it can be created.
 #include "platform/platform.h"
 #include "platform/dos_names.h"
-#include "platform/environment.h"
+#include "platform/settings.h"
 
 #include <ctime>
 
@@ -53,10 +53,18 @@ bool StartsWithDrive(std::string_view dosName) {
 
 std::string DriveVariable(char letter) { return std::string("TAVRILON_DRIVE_") + letter; }
 
-std::string DriveRoot(char letter) {
+std::string MappedDriveRoot(char letter) {
     letter = static_cast<char>(UpCaseChar(static_cast<uint8_t>(letter)));
-    if (std::string mapped = HostVariable(DriveVariable(letter).c_str()); !mapped.empty()) return mapped;
-    return UnmappedDriveRoot(letter);
+    return SettingValue(DriveVariable(letter).c_str(), DriveSetting(letter));
+}
+
+std::string DriveSetting(char letter) {
+    return std::string("drive ") + static_cast<char>(UpCaseChar(static_cast<uint8_t>(letter)));
+}
+
+std::string DriveRoot(char letter) {
+    if (std::string mapped = MappedDriveRoot(letter); !mapped.empty()) return mapped;
+    return UnmappedDriveRoot(static_cast<char>(UpCaseChar(static_cast<uint8_t>(letter))));
 }
 
 NameStart NameOnDrive(char letter, std::string_view rest) {

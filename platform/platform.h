@@ -327,13 +327,14 @@ std::string HostPath(std::string_view dosName, int* error, NameForms lastForms =
 // cut to 8, the extension after it to 3, case kept (UpCaseText makes it DOS's). A leading dot
 // starts a name, not an extension; "." and ".." stay.
 std::string ShortElement(std::string_view element);
-// The host folder of a drive letter (TAVRILON_DRIVE_X, or HOME for C:), "" when the drive does
-// not exist.
+// The host folder of a drive letter (TAVRILON_DRIVE_X, else `drive X =` of the settings, else
+// HOME for C: on Linux and the drive itself on Windows), "" when the drive does not exist.
 std::string DriveRoot(char letter);
 
-// Read and ReadWrite find every form of the name; Create (which truncates an existing file)
-// finds no 8.3 form.
-enum class OpenMode { Read, ReadWrite, Create };
+// Read finds every form of the name; Create (which truncates an existing file) finds no 8.3
+// form. An existing file is only ever read: the programs never write to a file they did not
+// create, so a read-only register or configuration serves as well as a writable one.
+enum class OpenMode { Read, Create };
 
 // A raw host file: opened, read, positioned, closed; every failure a run-time error unless
 // the caller passed `error`. Open files are registered (by address: an open HostFile or
@@ -343,7 +344,7 @@ struct HostFile {
     std::string name;       // the DOS name it was opened under
     std::string hostPath;   // the host file that name resolved to
 };
-// Opens (Read / ReadWrite) or creates/truncates (Create). With `error` non-null a failure is
+// Opens for reading (Read) or creates/truncates (Create). With `error` non-null a failure is
 // reported there (and the file stays closed) instead of ending the run. `forms` narrows the
 // lookup of an existing file's name (Create always takes NoShortForm).
 //

@@ -57,9 +57,9 @@ int OpenForCreating(std::string_view dosName, const std::string& host, int& fd) 
     return code;
 }
 
-int OpenExisting(std::string_view dosName, const std::string& host, OpenMode mode, int& fd) {
+int OpenExisting(std::string_view dosName, const std::string& host, int& fd) {
     // Without blocking: a FIFO would wait here for its other end.
-    fd = ::open(host.c_str(), (mode == OpenMode::Read ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_CLOEXEC);
+    fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) NoteFileFailure("open", dosName, host, errno);
     if (fd < 0) return DosErrorFromErrno(errno);
     if (!IsRegularFile(fd)) {   // a directory, a FIFO, a socket or a device
@@ -94,7 +94,7 @@ ssize_t Retried(int fd, short events, Transfer transfer) {
 }  // namespace
 
 int OpenHostDescriptor(std::string_view dosName, const std::string& host, OpenMode mode, int& fd) {
-    return mode == OpenMode::Create ? OpenForCreating(dosName, host, fd) : OpenExisting(dosName, host, mode, fd);
+    return mode == OpenMode::Create ? OpenForCreating(dosName, host, fd) : OpenExisting(dosName, host, fd);
 }
 
 ssize_t ReadSome(int fd, void* buffer, size_t n) {

@@ -9,7 +9,7 @@
 // printer could not be opened every write fails until ClosePrinter, as a printer that is off
 // line stays off line.
 #include "platform/platform.h"
-#include "platform/environment.h"
+#include "platform/settings.h"
 #include "platform/printer_port.h"
 
 namespace {
@@ -27,7 +27,8 @@ PrinterStatus StatusOf(PortOpening opened) {
 }
 
 void OpenPrinter(bool atStart) {
-    const std::string named = HostVariable("TAVRILON_LPT1");
+    // The variable, else `printer =` of the settings files.
+    const std::string named = SettingValue("TAVRILON_LPT1", "printer");
     if (!named.empty() && named[0] == '|') {
         if (atStart) return;   // started by the first write of a job
         Printer.command = StartPrintCommand(named.substr(1));

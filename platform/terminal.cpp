@@ -493,6 +493,7 @@ bool TerminalConsole::Pump(int timeoutMs) {
         if (!growing) Present();   // AskToGrow's caller presents once the wait is over
     }
     CheckBreak(keys, before);
+    CheckLeaveAtEnlargeRequest(before);
     if (event == TerminalInput::Event::Input && FollowMouse()) wrefresh(stdscr);
     CheckPendingSignal();
     if (event != TerminalInput::Event::Nothing) return true;

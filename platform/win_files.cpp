@@ -154,9 +154,7 @@ int OpenHostDescriptor(std::string_view dosName, const std::string& hostPath, Op
         NoteFileProblem("", dosName, hostPath, " is a device, not a file");
         return DosAccessDenied;
     }
-    const DWORD access = mode == OpenMode::Read ? GENERIC_READ
-                       : mode == OpenMode::ReadWrite ? GENERIC_READ | GENERIC_WRITE
-                       : GENERIC_WRITE;
+    const DWORD access = mode == OpenMode::Read ? GENERIC_READ : GENERIC_WRITE;
     // Creating opens without truncating and looks first, so a refused file keeps its contents.
     // A directory is refused by CreateFileW itself (no FILE_FLAG_BACKUP_SEMANTICS): access denied.
     const DWORD how = mode == OpenMode::Create ? OPEN_ALWAYS : OPEN_EXISTING;
@@ -169,7 +167,7 @@ int OpenHostDescriptor(std::string_view dosName, const std::string& hostPath, Op
         fd = -1;
         return refused;
     }
-    const int flags = _O_BINARY | (mode == OpenMode::Read ? _O_RDONLY : mode == OpenMode::ReadWrite ? _O_RDWR : _O_WRONLY);
+    const int flags = _O_BINARY | (mode == OpenMode::Read ? _O_RDONLY : _O_WRONLY);
     fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), flags);
     if (fd >= 0) return 0;
     CloseHandle(h);

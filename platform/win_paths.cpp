@@ -1,8 +1,8 @@
 // DOS names on Windows. Every drive letter, C: included, is the real drive, unless
-// TAVRILON_DRIVE_X names a folder for it; a name that begins with two separators is a share
+// TAVRILON_DRIVE_X (or `drive X =` of the settings) names a folder for it; a name that begins with two separators is a share
 // (\\server\share\...). A leading '\' starts at the root of drive C:, a name without drive or
 // separator is relative to the current directory. The one exception is c:\tavrilon.cfg: a
-// standard user may not write to the root of C:, so without TAVRILON_DRIVE_C it is kept in
+// standard user may not write to the root of C:, so unless drive C: is mapped it is kept in
 // the user's profile folder.
 //
 // The file system compares names without regard to case already; on top of it, as on Linux,
@@ -52,7 +52,7 @@ std::string ShareRoot(std::string_view& rest) {
 // c:\tavrilon.cfg in the user's profile folder, unless drive C: is mapped ("" for any other name).
 std::string ConfigurationPlace(std::string_view rest) {
     const std::vector<std::string> parts = SplitComponents(rest);
-    if (parts.size() != 1 || UpCaseText(parts[0]) != ConfigurationName || !HostVariable("TAVRILON_DRIVE_C").empty())
+    if (parts.size() != 1 || UpCaseText(parts[0]) != ConfigurationName || !MappedDriveRoot('C').empty())
         return "";
     const std::string profile = HostVariable("USERPROFILE");
     if (profile.empty() || !IsHostDirectory(profile)) return "";

@@ -47,7 +47,7 @@ bool FileExists(std::string_view name, NameForms forms) {
     if (name.empty()) return false;
     HostFile f;
     int error = 0;
-    OpenHostFile(f, name, OpenMode::ReadWrite, &error, forms);
+    OpenHostFile(f, name, OpenMode::Read, &error, forms);
     return OpenedAndClosed(f, error);
 }
 
@@ -55,7 +55,7 @@ bool FileExistsAtHostPath(const std::string& hostPath) {
     if (hostPath.empty()) return false;
     HostFile f;
     int error = 0;
-    OpenHostPath(f, "", hostPath, OpenMode::ReadWrite, &error);
+    OpenHostPath(f, "", hostPath, OpenMode::Read, &error);
     return OpenedAndClosed(f, error);
 }
 

@@ -147,8 +147,8 @@ uint16_t FindPatternNoCase(std::string_view text, const SkipTable& table);
 // Files
 // ---------------------------------------------------------------------------------------------
 
-// Opens and closes the file for reading and writing; a file that cannot be opened (read-only
-// included) counts as missing. Never ends the program. A file about to be created is tested
+// Opens the file for reading and closes it again; a file that cannot be opened counts as
+// missing, a read-only one is there. Never ends the program. A file about to be created is tested
 // for with NoShortForm, so a longer name sharing its 8.3 form does not count.
 bool FileExists(std::string_view name, NameForms forms = NameForms::All);
 // The same test for a host file already resolved.

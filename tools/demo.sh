@@ -6,10 +6,14 @@ set -eu
 build=${1:-build}
 program=${2:-listcheck}
 demo="$(pwd)/$build/demo"
+# Each program's hint says what it asks for; the interactive ones get three persons of the
+# register to type (field 2 of REGISTER.TXT is the EGN, field 5 the name).
 case "$program" in
   listcheck) hint="listcheck: Enter twice takes the default list and protocol; Esc leaves the report." ;;
-  namecheck | egncheck)
-    hint="$program: type one of these (EGN, then the name), Enter; N at the question shows the report." ;;
+  namecheck) hint="namecheck: type one of these names, Enter; N at the question shows the report."
+             field=5 ;;
+  egncheck) hint="egncheck: type one of these EGNs, Enter; N at the question shows the report."
+            field=2 ;;
   *) echo "demo: PROGRAM is listcheck, namecheck or egncheck" >&2; exit 2 ;;
 esac
 "$build/bin/makedemo" "$demo"
@@ -19,7 +23,7 @@ export TAVRILON_DRIVE_R="$demo/register"
 export TAVRILON_LPT1="$demo/printer.prn"
 echo "$hint"
 if [ "$program" != listcheck ]; then
-  grep -a '^person' "$demo/register/REGISTER.TXT" | head -3 | iconv -f MIK -t UTF-8 | cut -f2,5 | sed 's/^/    /'
+  grep -a '^person' "$demo/register/REGISTER.TXT" | head -3 | iconv -f MIK -t UTF-8 | cut -f"$field" | sed 's/^/    /'
   sleep 3
 fi
 sleep 1

@@ -27,6 +27,14 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 echo "installing: ${missing[*]}"
 sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
+if [ "$(id -u)" -ne 0 ]; then
+  # A Debian installed with a root password has no sudo: say what root is to run, and stop.
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "$0: these packages are missing and there is no sudo; as root, run:" >&2
+    echo "  su -c 'apt-get install -y --no-install-recommends ${missing[*]}'" >&2
+    exit 1
+  fi
+  sudo="sudo"
+fi
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # `make deb`: the Debian package tavrilon from a release build in <build dir> (configured with
 # the prefix /usr): the four programs stripped, their man pages compressed, README, changelog
-# and copyright in /usr/share/doc/tavrilon, every file owned by root, the run-time
-# dependencies as dpkg-shlibdeps finds them. The version is the one CMake's project() gives.
+# and copyright in /usr/share/doc/tavrilon, the system's settings file
+# /etc/xdg/tavrilon/tavrilon.conf (a conffile, every setting commented out), every file owned
+# by root, the run-time dependencies as dpkg-shlibdeps finds them. The version is the one CMake's project() gives.
 # Then lintian checks it; an error fails. Prints the package's path last.
 set -eu
 cd "$(dirname "$0")/.."
@@ -23,6 +24,9 @@ for program in "$stage"/usr/bin/*; do
   strip --strip-unneeded --remove-section=.comment --remove-section=.note "$program"
 done
 gzip -9n "$stage"/usr/share/man/man1/*.1
+# The settings an administrator edits: dpkg keeps their changes across upgrades.
+conffile=/etc/xdg/tavrilon/tavrilon.conf
+install -D -m 0644 tools/tavrilon.conf "$stage$conffile"
 
 # The changelog's one entry is the version being packaged, dated by the last commit, so the
 # same tree gives the same package.
@@ -80,6 +84,7 @@ Description: land-register checks for a social-care office
  Bulgarian in the MIK code page.
 CONTROL
 (cd "$stage" && find usr -type f -printf '%P\n' | sort | sed 's|^|usr/|' | xargs md5sum) > "$stage/DEBIAN/md5sums"
+echo "$conffile" > "$stage/DEBIAN/conffiles"
 find "$stage" -type d -exec chmod 0755 {} +
 find "$stage" -type f -exec chmod 0644 {} +
 chmod 0755 "$stage"/usr/bin/*

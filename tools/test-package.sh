@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # `make test-package`: installs the package with apt-get in a fresh Debian 12 root, runs
-# `listcheck --version` there, removes the package and checks that nothing of it is left.
+# `listcheck --version` there, checks the settings file it installs, purges the package and
+# checks that nothing of it is left.
 # The root is made once by mmdebstrap and kept as a tarball (in $TAVRILON_ROOT_CACHE, default
 # build/cache); every run unpacks a fresh copy of it. Needs root (chroot) and Debian's mirror.
 #   tools/test-package.sh <package.deb>
@@ -42,6 +43,17 @@ answer=$(in_root listcheck --version)
 for program in namecheck egncheck viewfile; do
   in_root "$program" --version >/dev/null || fail "$program --version failed"
 done
+# The system's settings file: a conffile that sets nothing and that the programs read without
+# complaint (without a terminal they then end with 1, not with the 2 of a bad settings file).
+conf=/etc/xdg/tavrilon/tavrilon.conf
+dpkg-deb -I "$deb" conffiles | grep -qx "$conf" || fail "$conf is not a conffile"
+[ -f "$root$conf" ] || fail "$conf is not installed"
+! grep -Eqv '^[[:space:]]*(#|$)' "$root$conf" || fail "$conf sets something"
+set +e
+in_root listcheck </dev/null >/dev/null 2>&1
+status=$?
+set -e
+[ "$status" -eq 1 ] || fail "listcheck with the installed settings ended with $status"
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print substr($6, 2)}')
 in_root apt-get remove -y -qq -o Dpkg::Use-Pty=0 --purge "$package" >/dev/null
 status=$(in_root dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)

@@ -2,6 +2,7 @@
 //   viewfile [name]     (a DOS name, a name found along PATH, or a host path)
 // Without a name the pick list of the current directory comes up.
 #include "platform/command_line.h"
+#include "platform/settings.h"
 #include "viewer/viewer.h"
 
 #include <string>
@@ -14,12 +15,16 @@ constexpr const char* Usage =
     "line, bookmarks and printing (F1 lists the keys). FILE is a DOS name (C:\\REPORTS\\X.TXT),\n"
     "a name found along PATH or a host path; without it a pick list of the current directory\n"
     "comes up. It runs in a terminal of at least 80 x 25.\n"
+    "Drives and the printer may be set in /etc/xdg/tavrilon/tavrilon.conf ($XDG_CONFIG_DIRS) and\n"
+    "~/.config/tavrilon/tavrilon.conf ($XDG_CONFIG_HOME); on Windows in\n"
+    "%ProgramData%\\tavrilon\\tavrilon.conf and %APPDATA%\\tavrilon\\tavrilon.conf.\n"
     "See viewfile(1).\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> file = TakeCommandLine(argc, argv, {"viewfile", Usage, 0, 1, "file name"});
+    ReadSettings();
     RequireTerminal();
     StartProgram();
     ViewFile(file.empty() ? std::string() : Utf8ToMik(file[0]));

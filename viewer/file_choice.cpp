@@ -67,7 +67,16 @@ void OpenByName() {
 
 void ChooseStartFile() {
     ViewerStateData& v = ViewerState;
-    v.pickName = v.fileName.empty() ? AllFilesMask() : v.fileName;
+    // No name at all (viewfile without an argument; the check programs always hand the report
+    // over): the user is to choose, so the pick list comes at once, without the missing-file
+    // notice and without the name prompt after it. Esc there, or an empty folder, ends the
+    // program as it does in every pick list.
+    if (v.fileName.empty()) {
+        v.pickName = AllFilesMask();
+        ChooseFile(v.pickName);
+        return;
+    }
+    v.pickName = v.fileName;
     // A host file handed in is the file meant, if it is still there; it needs no search.
     if (!v.hostPath.empty() && FileExistsAtHostPath(v.hostPath)) return;
     v.hostPath.clear();

@@ -1,5 +1,6 @@
 // Start-up: the report file, the configuration read or asked for, the title frame, Escape.
 #include "check/check.h"
+#include "platform/settings.h"
 #include "screen/screen.h"
 #include "tests/support/support.h"
 
@@ -122,6 +123,42 @@ TEST_F(StartUpTest, LongerNamesBesideTheFixedOnesAreNeitherReadNorReplaced) {
         std::remove(ConfigPath().c_str());
         std::remove((world.Path("home/") + oldConfig).c_str());
     }
+}
+
+// Folders an administrator set serve when the user has no configuration of their own: nothing
+// is shown or asked, nothing is written, so a later change of the settings reaches everyone.
+// A configuration the user has still wins.
+TEST_F(StartUpTest, RegisterFoldersOfTheSettingsServeWithoutAConfiguration) {
+    const struct { const char* name; std::string config; const char* main; bool configAfter; } cases[] = {
+        {"no configuration", "", "R:\\BRASK2", false},
+        {"a configuration of the user's", "C:\\A\r\nC:\\B\r\nC:\\C\r\n", "C:\\A", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetRunState();
+        std::remove(ConfigPath().c_str());
+        if (!c.config.empty()) WriteFileBytes(ConfigPath(), c.config);
+        WriteFileBytes(world.SystemSettings(), "main = R:\\BRASK2\nnotary = R:\\BRASKN\nareas = R:\\VRADO\n");
+        ASSERT_EQ(LoadSettings(), "");
+        ScriptedConsole console;
+        const ProgramEnded ended = RunStartUp();
+        EXPECT_EQ(ended.exitCode, -100) << "StartUp returned without a key";
+        EXPECT_EQ(PathConfig.mainDir, c.main);
+        EXPECT_EQ(HostFileExists(ConfigPath()), c.configAfter);
+        for (int row = 1; row <= ScreenRows; ++row) EXPECT_EQ(TrimBlanks(ScreenText(Screen, row)), "") << row;
+        EXPECT_TRUE(HostFileExists("tavrilon.txt"));
+    }
+    EXPECT_EQ(PathConfig.notaryDir, "C:\\B");
+}
+
+TEST_F(StartUpTest, TheFoldersOfTheSettingsAreTakenAsWritten) {
+    WriteFileBytes(world.UserSettings(), "Main = C:\\Регистър\\Главни\nNOTARY = C:\\N\nareas=C:\\A\n");
+    ASSERT_EQ(LoadSettings(), "");
+    ScriptedConsole console;
+    RunStartUp();
+    EXPECT_EQ(PathConfig.mainDir, M("C:\\Регистър\\Главни"));
+    EXPECT_EQ(PathConfig.notaryDir, "C:\\N");
+    EXPECT_EQ(PathConfig.areaDir, "C:\\A");
 }
 
 TEST_F(StartUpTest, TitleFrameOccupiesRowsTenToFifteen) {

@@ -422,19 +422,18 @@ TEST_F(TableReader, TablesAtTheLimitsOpen) {
 
 // The reason at the end of each line is the system's own.
 TEST_F(TableReader, TablesThatCannotBeOpenedEndTheRunWithTheirDosCode) {
-    const UnwritableFile readOnly(world.Home() + "/RO.DBF", TableBytes({{"F", 'C', 1}}, {}));
+    MakeDirs(world.Home() + "/DIR.DBF");
     // `explained`: what the line that says what failed holds, up to the reason.
     const struct { const char* name; std::string path; int runError; std::string explained; } cases[] = {
         {"a table that does not exist", "C:\\MISSING", DosFileNotFound,
          "cannot open C:\\MISSING.DBF (" + ShownHostPath(world.Home() + "/MISSING.DBF") + "): "},
         {"a directory that does not exist", "C:\\NODIR\\T", DosPathNotFound,
          "cannot open C:\\NODIR\\T.DBF (" + ShownHostPath(world.Home() + "/NODIR/T.DBF") + "): "},
-        {"a read-only table (opened for reading and writing)", "C:\\RO", DosAccessDenied,
-         "cannot open C:\\RO.DBF (" + ShownHostPath(world.Home() + "/RO.DBF") + "): "},
+        {"a directory named like a table", "C:\\DIR", DosAccessDenied,
+         "C:\\DIR.DBF (" + ShownHostPath(world.Home() + "/DIR.DBF") + ")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.runError == DosAccessDenied && !readOnly.Works()) continue;   // a system that lets it
         const ProgramEnded ended = RunInProcess([&] { OpenTable(c.path); });
         EXPECT_EQ(ended.exitCode, c.runError);
         const size_t at = ended.explanation.find(c.explained);
@@ -443,6 +442,29 @@ TEST_F(TableReader, TablesThatCannotBeOpenedEndTheRunWithTheirDosCode) {
         EXPECT_FALSE(DbfTable.isOpen);
         ResetTableReader();
     }
+}
+
+// The reader only reads: a table its owner made read-only (for root, immutable too) is read
+// like any other, so a clerk who may only read the register can search it.
+TEST_F(TableReader, AReadOnlyTableIsRead) {
+    const UnwritableFile readOnly(world.Home() + "/RO.DBF", TableBytes({{"F", 'C', 3}}, {{false, {"abc"}}}));
+    OpenTable("C:\\RO");
+    EXPECT_EQ(DbfTable.recordCount, 1);
+    ReadRecord(1);
+    EXPECT_EQ(FieldValues[1], "abc");
+    CloseTable();
+}
+
+// A caller that says more about a table it cannot open takes the failure over.
+TEST_F(TableReader, AnOpenFailureCanBeReportedToTheCaller) {
+    int error = -1;
+    OpenTable("C:\\MISSING", &error);
+    EXPECT_EQ(error, DosFileNotFound);
+    EXPECT_FALSE(DbfTable.isOpen);
+    error = -1;
+    OpenTable(Put(TableBytes({{"F", 'C', 1}}, {})), &error);
+    EXPECT_EQ(error, 0);
+    EXPECT_TRUE(DbfTable.isOpen);
 }
 
 }  // namespace

@@ -28,7 +28,14 @@ struct Cause {
     std::function<void(const TempWorld&)> spoil;   // done to the small register before the run
     std::function<std::string(const TempWorld&)> line;   // the explanation (without newline)
     int code;
+    // The line under it, when the run says more (where the register folders came from).
+    std::function<std::string(const TempWorld&)> second = nullptr;
 };
+
+std::string FoldersFromTheConfiguration(const TempWorld& w) {
+    return "egncheck: the register folders come from C:\\TAVRILON.CFG (" + w.Home() +
+           "/tavrilon.cfg); delete it to be asked again";
+}
 
 std::string FdaPath(const TempWorld& world) { return world.Home() + "/REG/MAIN/FDA_RE04.DBF"; }
 
@@ -37,7 +44,7 @@ const Cause Causes[] = {
      [](const TempWorld& w) {
          return "egncheck: cannot open C:\\REG\\MAIN\\FDA_RE04.DBF (" + FdaPath(w) + "): No such file or directory";
      },
-     2},
+     2, FoldersFromTheConfiguration},
     {"a missing register directory", "egncheck",
      [](const TempWorld& w) {
          WriteFileBytes(w.Path("home/tavrilon.cfg"), M("C:\\REG\\ГЛАВНИ\r\nC:\\REG\\NOTARY\r\nC:\\REG\\AREA\r\n"));
@@ -46,15 +53,16 @@ const Cause Causes[] = {
          return "egncheck: cannot open C:\\REG\\ГЛАВНИ\\FDA_RE04.DBF (" + w.Home() +
                 "/REG/ГЛАВНИ/FDA_RE04.DBF): No such file or directory";
      },
-     3},
+     3, FoldersFromTheConfiguration},
     {"an unmapped drive", "egncheck",
      [](const TempWorld& w) {
          WriteFileBytes(w.Path("home/tavrilon.cfg"), "C:\\REG\\MAIN\r\nC:\\REG\\NOTARY\r\nQ:\\AREA\r\n");
      },
      [](const TempWorld&) {
-         return std::string("egncheck: cannot open Q:\\AREA\\PNU_0001.DBF: drive Q: is not mapped (set TAVRILON_DRIVE_Q)");
+         return std::string("egncheck: cannot open Q:\\AREA\\PNU_0001.DBF: drive Q: is not mapped "
+                            "(set TAVRILON_DRIVE_Q or 'drive Q =' in tavrilon.conf)");
      },
-     3},
+     3, FoldersFromTheConfiguration},
     {"a missing list file", "listcheck", [](const TempWorld&) {},
      [](const TempWorld& w) {
          return "listcheck: cannot open C:\\REG\\MAIN\\SOC.txt (" + w.Home() + "/REG/MAIN/SOC.txt): No such file or directory";
@@ -79,7 +87,7 @@ const Cause Causes[] = {
          ASSERT_EQ(mkfifo(FdaPath(w).c_str(), 0644), 0);
      },
      [](const TempWorld& w) { return "egncheck: C:\\REG\\MAIN\\FDA_RE04.DBF (" + FdaPath(w) + ") is not a regular file"; },
-     5},
+     5, FoldersFromTheConfiguration},
 };
 
 // Runs the program on the spoiled register up to its first search (or to the list file).
@@ -103,18 +111,22 @@ TEST(ExplainedFailures, EachCauseIsNamedJustBeforeTheRunTimeErrorLine) {
         RunToTheFailure(session, cause.program);
         ExpectEndedAndRestored(session, cause.code);
         const std::string line = cause.line(world);
+        const std::string second = cause.second ? cause.second(world) : "";
+        const std::string lines = second.empty() ? line : line + "\r\n" + second;
         char runtimeError[32];
         std::snprintf(runtimeError, sizeof runtimeError, "Runtime error %03d at ", cause.code);
         // In the bytes: the explanation, its newline, then the run-time error line.
         const std::string& output = session.Output();
-        const size_t explained = output.find(line + "\r\n");
+        const size_t explained = output.find(lines + "\r\n");
         ASSERT_NE(explained, std::string::npos) << output;
-        EXPECT_EQ(output.find(runtimeError), explained + line.size() + 2) << output;
-        // On the screen: both, in that order, after the program has ended.
+        EXPECT_EQ(output.find(runtimeError), explained + lines.size() + 2) << output;
+        // On the screen: all, in that order, after the program has ended.
         const std::string screen = ScreenRun(session);
         const size_t shown = screen.find(line);
         ASSERT_NE(shown, std::string::npos) << session.Dump();
-        EXPECT_GT(screen.find(runtimeError), shown) << session.Dump();
+        const size_t shownSecond = second.empty() ? shown : screen.find(second, shown);
+        ASSERT_NE(shownSecond, std::string::npos) << session.Dump();
+        EXPECT_GT(screen.find(runtimeError), shownSecond) << session.Dump();
     }
 }
 

@@ -156,6 +156,12 @@ PtySession::PtySession(const PtyOptions& options) {
     env["HOME"] = home;
     env["TAVRILON_DRIVE_C"] = home;
     env["TAVRILON_LPT1"] = PrinterFile();
+    // The settings files: the test's world's (TempWorld points these variables into it), or
+    // the session's own folder, never the machine's /etc/xdg.
+    for (const char* name : {"XDG_CONFIG_DIRS", "XDG_CONFIG_HOME"}) {
+        const char* value = std::getenv(name);
+        env[name] = value && *value ? value : root + "/settings";
+    }
     // The pseudo-terminal is no Linux console: ncurses is not to look for its mouse server (GPM)
     // under TERM=linux, whose library keeps memory and talks on standard error when it fails.
     env["NCURSES_GPM_TERMS"] = "";

@@ -28,12 +28,10 @@ TEST(HostFiles, OpenFailuresReportTheirCodes) {
     const struct { const char* name; const char* file; OpenMode mode; int error; } cases[] = {
         {"missing file", "NONE.DBF", OpenMode::Read, DosFileNotFound},
         {"a directory opened as a file", "ADIR", OpenMode::Read, DosAccessDenied},
-        {"read-only file opened for reading and writing", "RO.DBF", OpenMode::ReadWrite, DosAccessDenied},
         {"read-only file opened for reading", "RO.DBF", OpenMode::Read, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!readOnly.Works() && c.mode == OpenMode::ReadWrite) continue;   // a system that lets it
         HostFile f;
         int error = -1;
         OpenHostFile(f, c.file, c.mode, &error);
@@ -121,7 +119,7 @@ TEST(RunTime, ErrorEndsWithItsCodeAfterFlushingOpenFiles) {
         CreateText(t, "KEPT.TXT");
         WriteTextLine(t, "written before the failure");
         HostFile missing;
-        OpenHostFile(missing, "MISSING.DBF", OpenMode::ReadWrite);
+        OpenHostFile(missing, "MISSING.DBF", OpenMode::Read);
     });
     EXPECT_EQ(ended.exitCode, 2);
     EXPECT_EQ(ended.message.substr(0, 21), "Runtime error 002 at ");

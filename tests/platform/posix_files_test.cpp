@@ -106,7 +106,7 @@ TEST(Explanation, ANameThatDoesNotResolveShowsWhereResolutionStopped) {
         {"a drive whose folder is missing", "S:\\AREAS\\PNU_0001.DBF",
          "listcheck: cannot open S:\\AREAS\\PNU_0001.DBF (/nonexistent-drive/AREAS/PNU_0001.DBF): No such file or directory\n"},
         {"an unmapped drive", "q:\\AREAS\\PNU_0001.DBF",
-         "listcheck: cannot open q:\\AREAS\\PNU_0001.DBF: drive Q: is not mapped (set TAVRILON_DRIVE_Q)\n"},
+         "listcheck: cannot open q:\\AREAS\\PNU_0001.DBF: drive Q: is not mapped (set TAVRILON_DRIVE_Q or 'drive Q =' in tavrilon.conf)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,7 +151,7 @@ TEST(HostFiles, AFifoSocketOrDeviceIsRefusedWith5AtOnce) {
     NonRegularFiles others(world);
     ASSERT_GE(others.reader, 0);
     for (const auto& n : NonRegularFiles::names) {
-        for (OpenMode mode : {OpenMode::Read, OpenMode::ReadWrite, OpenMode::Create}) {
+        for (OpenMode mode : {OpenMode::Read, OpenMode::Create}) {
             SCOPED_TRACE(std::string(n.what) + ", mode " + std::to_string(static_cast<int>(mode)));
             HostFile f;
             int error = -1;
@@ -180,7 +180,7 @@ TEST(HostFiles, AFifoAsATableEndsTheRunWithError5) {
     EXPECT_EXIT(
         {
             HostFile table;
-            OpenHostFile(table, "FDA_RE04.DBF", OpenMode::ReadWrite);
+            OpenHostFile(table, "FDA_RE04.DBF", OpenMode::Read);
         },
         testing::ExitedWithCode(5), "");
 }

@@ -84,7 +84,7 @@ TEST(WindowsFiles, CyrillicNamesAreOpened) {
     const std::string name = M("отчет.txt");
     WriteFileBytes(world.Work() + "/отчет.txt", "abc");
     HostFile f;
-    OpenHostFile(f, name, OpenMode::ReadWrite);
+    OpenHostFile(f, name, OpenMode::Read);
     char bytes[8] = {};
     EXPECT_EQ(ReadHostFileAt(f, 0, bytes, sizeof bytes), 3u);
     EXPECT_EQ(std::string(bytes), "abc");
@@ -107,7 +107,7 @@ TEST(WindowsFiles, TablesAreSharedWithTheRegistersOwnSystem) {
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
     HostFile f;
     int error = -1;
-    OpenHostFile(f, "TABLE.DBF", OpenMode::ReadWrite, &error);
+    OpenHostFile(f, "TABLE.DBF", OpenMode::Read, &error);
     EXPECT_EQ(error, 0);
     char bytes[3] = {};
     EXPECT_EQ(ReadHostFileAt(f, 4, bytes, 2), 2u);
@@ -123,7 +123,7 @@ TEST(WindowsFiles, ASharingViolationIsAccessDenied) {
     const HANDLE other = CreateFileW(WideOf(world.Work() + "/LOCKED.DBF").c_str(), GENERIC_READ, 0, nullptr,
                                      OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
-    for (OpenMode mode : {OpenMode::Read, OpenMode::ReadWrite, OpenMode::Create}) {
+    for (OpenMode mode : {OpenMode::Read, OpenMode::Create}) {
         HostFile f;
         int error = 0;
         OpenHostFile(f, "LOCKED.DBF", mode, &error);
@@ -135,7 +135,7 @@ TEST(WindowsFiles, ASharingViolationIsAccessDenied) {
     ASSERT_NE(again, INVALID_HANDLE_VALUE);
     const ProgramEnded ended = RunInProcess([] {
         HostFile f;
-        OpenHostFile(f, "LOCKED.DBF", OpenMode::ReadWrite);
+        OpenHostFile(f, "LOCKED.DBF", OpenMode::Read);
     });
     CloseHandle(again);
     EXPECT_EQ(ended.exitCode, DosAccessDenied);
@@ -150,8 +150,8 @@ TEST(WindowsFiles, DevicesAndDirectoriesAreNoFiles) {
         const char* name;
         OpenMode mode;
     } cases[] = {
-        {"NUL", OpenMode::Read},         {"con", OpenMode::ReadWrite}, {"PRN.TXT", OpenMode::Create},
-        {"AUX", OpenMode::Read},         {"COM1", OpenMode::ReadWrite}, {"lpt1.dbf", OpenMode::ReadWrite},
+        {"NUL", OpenMode::Read},         {"con", OpenMode::Read}, {"PRN.TXT", OpenMode::Create},
+        {"AUX", OpenMode::Read},         {"COM1", OpenMode::Read}, {"lpt1.dbf", OpenMode::Read},
         {"C:\\DATA\\NUL.DBF", OpenMode::Read}, {"tavrilon.txt", OpenMode::Create}, {"tavrilon.txt", OpenMode::Read},
     };
     for (const auto& c : cases) {
@@ -325,7 +325,7 @@ TEST(WindowsFiles, AFailureIsExplainedWithTheWindowsPathAndReason) {
         SCOPED_TRACE(c.name);
         const ProgramEnded ended = RunInProcess([&] {
             HostFile f;
-            OpenHostFile(f, c.dosName, OpenMode::ReadWrite);
+            OpenHostFile(f, c.dosName, OpenMode::Read);
         });
         EXPECT_EQ(ended.exitCode, c.code);
         EXPECT_NE(ended.explanation.find(c.explanation), std::string::npos) << ended.explanation;

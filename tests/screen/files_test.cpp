@@ -30,12 +30,13 @@ TEST(Files, FileExistsOpensForReadingAndWriting) {
     EXPECT_EQ(ReadFileBytes(world.Path("work/report.txt")), "data") << "the test leaves the file as it was";
 }
 
-TEST(Files, AReadOnlyFileCountsAsMissing) {
+// The test only opens the file to read: one an administrator made read-only is there.
+TEST(Files, AReadOnlyFileIsThere) {
     TempWorld world;
     UnwritableFile readOnly(world.Path("work/ro.txt"));
-    if (!readOnly.Works()) GTEST_SKIP() << "this system lets the test write a read-only file";
-    EXPECT_FALSE(FileExists("ro.txt"));
-    EXPECT_TRUE(HostFileExists(world.Path("work/ro.txt")));
+    EXPECT_TRUE(FileExists("ro.txt"));
+    EXPECT_TRUE(FileExists("RO.TXT", NameForms::NoShortForm));
+    EXPECT_TRUE(FileExistsAtHostPath(world.Path("work/ro.txt")));
 }
 
 TEST(Files, FindOnPathTriesTheNameThenEveryPathDirectory) {

@@ -1,6 +1,7 @@
 #include "tests/support/support.h"
 
 #include "platform/environment.h"
+#include "platform/settings.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -68,14 +69,22 @@ TempWorld::TempWorld() {
     fs::create_directories(Work());
     oldCwd = fs::current_path().string();
     fs::current_path(Work());
+    // The settings files of the system and of the user lie in the world too, never in /etc or
+    // the real profile: a test writes them where these variables point.
     for (const auto& [name, value] : {std::pair{"HOME", Home()}, std::pair{"TAVRILON_DRIVE_C", Home()},
-                                      std::pair{"TAVRILON_LPT1", PrinterFile()}})
+                                      std::pair{"TAVRILON_LPT1", PrinterFile()},
+                                      std::pair{"XDG_CONFIG_DIRS", Path("settings/system")},
+                                      std::pair{"XDG_CONFIG_HOME", Path("settings/user")},
+                                      std::pair{"ProgramData", Path("settings/system")},
+                                      std::pair{"APPDATA", Path("settings/user")}})
         variables.push_back(std::make_unique<EnvironmentVariable>(name, value));
     ResetPlatform();
+    ResetSettings();
 }
 
 TempWorld::~TempWorld() {
     ResetPlatform();
+    ResetSettings();
     variables.clear();
     std::error_code ec;
     fs::current_path(oldCwd, ec);

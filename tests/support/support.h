@@ -43,8 +43,10 @@ private:
 
 // A fresh temporary folder for one test: HOME and TAVRILON_DRIVE_C point at <root>/home,
 // the current directory is <root>/work, and TAVRILON_LPT1 at <root>/printer.prn (not
-// "lpt1.prn": on Windows that name is the device LPT1 in whatever folder). Everything is put
-// back and removed when it goes out of scope.
+// "lpt1.prn": on Windows that name is the device LPT1 in whatever folder). The settings files
+// are looked for under <root>/settings/system (XDG_CONFIG_DIRS, %ProgramData%) and
+// <root>/settings/user (XDG_CONFIG_HOME, %APPDATA%). Everything is put back and removed when
+// it goes out of scope.
 class TempWorld {
 public:
     TempWorld();
@@ -56,6 +58,9 @@ public:
     std::string Work() const { return Root() + "/work"; }
     std::string Path(std::string_view relative) const { return Root() + "/" + std::string(relative); }
     std::string PrinterFile() const { return Path("printer.prn"); }   // what LPT1 received
+    // The settings files the programs read, in the world.
+    std::string SystemSettings() const { return Path("settings/system/tavrilon/tavrilon.conf"); }
+    std::string UserSettings() const { return Path("settings/user/tavrilon/tavrilon.conf"); }
 
 private:
     TempFolder folder;

@@ -2,6 +2,7 @@
 // the pick list at start, and the two commands that open another file.
 #include "tests/viewer/viewer_fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -78,6 +79,43 @@ TEST_F(ViewerTest, NamePromptAfterTheListOffersTheGivenName) {
     ScriptedConsole console("<Enter><Esc>");
     RunInProcess([] { ViewFile("gone.txt"); });
     EXPECT_TRUE(SomeShotShowsStatus(console, "Файл: gone.txt "));
+}
+
+// viewfile without a name: the user is to choose, so no notice, no tone and no name prompt;
+// the file picked is shown. Esc there, or a folder without files, ends with exit code 0.
+TEST_F(ViewerTest, NoNameGoesStraightToThePickList) {
+    const struct { const char* name; bool withFiles; const char* keys; int exitCode; } cases[] = {
+        {"the file picked is shown", true, "<Down><Enter><Esc>", -100},   // ViewFile returns
+        {"Esc in the list", true, "<Esc>", 0},
+        {"an empty folder", false, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshStart();
+        std::filesystem::remove(world.Work() + "/A.TXT");
+        std::filesystem::remove(world.Work() + "/B.TXT");
+        if (c.withFiles) {
+            WriteWork("A.TXT", "file a\r\n");
+            WriteWork("B.TXT", "file b\r\n");
+        }
+        ScriptedConsole console(c.keys);
+        const ProgramEnded ended = RunInProcess([] { ViewFile(""); });
+        EXPECT_EQ(ended.exitCode, c.exitCode);
+        EXPECT_EQ(console.KeysLeft(), 0u);
+        EXPECT_FALSE(console.RanOutOfKeys());
+        EXPECT_EQ(NoticeShot(console), nullptr);
+        EXPECT_TRUE(console.Tones().empty());
+        EXPECT_FALSE(SomeShotShowsStatus(console, "Файл: "));
+        // The list in the frame set up at start: single-line, as no notice came before it.
+        const bool listShown = std::any_of(console.Shots().begin(), console.Shots().end(), [](const auto& shot) {
+            return ScreenText(shot.cells, 5, 20, 20) == "┌";
+        });
+        EXPECT_EQ(listShown, c.withFiles);
+        if (std::string(c.keys) == "<Down><Enter><Esc>") {
+            EXPECT_EQ(MikToUtf8(ViewerState.fileName), "B.TXT");
+            EXPECT_EQ(TextRow(console.ScreenAtLastRequest(), 1), Visible("file b", 1));
+        }
+    }
 }
 
 namespace {

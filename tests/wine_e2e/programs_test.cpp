@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -146,3 +147,30 @@ TEST(WindowsPrograms, ExitCodes) {
 }
 
 }  // namespace
+
+// The settings an administrator writes in %ProgramData% and a user in %APPDATA%: a drive of
+// the system's file and the register folders of the user's serve without prompts, and no
+// configuration is written.
+TEST(WindowsPrograms, TheSettingsFilesGiveTheDriveAndTheFoldersWithoutPrompts) {
+    TempWorld world;
+    SmallRegister().Write(world);
+    std::remove(world.Path("home/tavrilon.cfg").c_str());
+    WriteFileBytes(world.Path("home/REG/MAIN/SOC.txt"), TwoPersonsList());
+    WriteFileBytes(world.SystemSettings(), "drive R = " + WinePath(world.Path("home/REG")) + "\r\n");
+    WriteFileBytes(world.UserSettings(), "\xEF\xBB\xBFmain = R:\\MAIN\r\nnotary = R:\\NOTARY\r\nareas = R:\\AREA\r\n");
+    PtySession session(WindowsProgramWithSettings(world, "listcheck"));
+    ASSERT_TRUE(WaitForKeyPrompt(session, 16, 10, "  Въведете файла от Социални грижи R:\\MAIN\\SOC.txt")) << session.Dump();
+    EXPECT_FALSE(session.ScreenContains("конфигурира"));
+    session.TypeKeys("<Esc>");
+    ExpectWindowsProgramEnded(session, 0);
+    EXPECT_FALSE(HostFileExists(world.Path("home/tavrilon.cfg")));
+}
+
+TEST(WindowsPrograms, ABadSettingsLineEndsWithExitCode2) {
+    TempWorld world;
+    WriteFileBytes(world.UserSettings(), "printer = LPT1\r\nprnter = LPT2\r\n");
+    PtySession session(WindowsProgramWithSettings(world, "listcheck"));
+    ASSERT_TRUE(session.WaitForText("tavrilon.conf:2: unknown setting 'prnter'", WineStartMs)) << session.Dump();
+    ExpectWindowsProgramEnded(session, 2);
+    EXPECT_FALSE(HostFileExists(world.Path("work/tavrilon.txt")));
+}

@@ -62,6 +62,16 @@ inline PtyOptions WindowsProgram(const TempWorld& world, const std::string& name
     return UnderWine(world, RequiredVariable("TAVRILON_WINDOWS_BIN_DIR") + "/" + name + ".exe", std::move(args));
 }
 
+// A program of the cross build with the settings folders of `world` (%ProgramData% and
+// %APPDATA%, where its settings files lie): wine sets both from its prefix whatever the
+// environment says, so cmd sets them for the program alone. Paths of the tests hold no blank.
+inline PtyOptions WindowsProgramWithSettings(const TempWorld& world, const std::string& name) {
+    const std::string exe = WinePath(RequiredVariable("TAVRILON_WINDOWS_BIN_DIR") + "/" + name + ".exe");
+    return UnderWine(world, "cmd",
+                     {"/c", "set", "ProgramData=" + WinePath(world.Path("settings/system")) + "&&set",
+                      "APPDATA=" + WinePath(world.Path("settings/user")) + "&&" + exe});
+}
+
 // Wine starts in one to four seconds with its server running; more on a loaded machine.
 constexpr int WineStartMs = 40000;
 
