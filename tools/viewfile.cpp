@@ -15,11 +15,17 @@ constexpr const char* Usage =
     "a name found along PATH or a host path; without it a pick list of the current directory\n"
     "comes up. It runs in a terminal of at least 80 x 25.\n"
     "See viewfile(1).\n";
+constexpr const char* WindowsUsage =
+    "Usage: viewfile [FILE]\n"
+    "Shows a text file (MIK, CR LF) in the full-screen report viewer: scrolling, search, go to\n"
+    "line, bookmarks and printing (F1 lists the keys). FILE is a DOS name (C:\\REPORTS\\X.TXT),\n"
+    "a name found along PATH or a Windows path; without it a pick list of the current folder\n"
+    "comes up. It runs in a console window of at least 80 x 25.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> file = TakeCommandLine(argc, argv, {"viewfile", Usage, 0, 1, "file name"});
+    const std::vector<std::string> file = TakeCommandLine(argc, argv, {"viewfile", Usage, 0, 1, "file name", WindowsUsage, true});
     RequireTerminal();
     StartProgram();
     ViewFile(file.empty() ? std::string() : Utf8ToMik(file[0]));
