@@ -57,6 +57,15 @@ void WaitForKey(HANDLE input) {
     }
 }
 
+// What the C run time's narrow argv holds for an argument.
+std::string AnsiOf(const wchar_t* wide) {
+    const int n = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    std::string ansi(static_cast<size_t>(n > 0 ? n : 1), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, ansi.data(), n, nullptr, nullptr);
+    ansi.resize(ansi.size() - 1);
+    return ansi;
+}
+
 // The console closes with the program when no other process shares it.
 bool ConsoleIsOwnAlone() {
     DWORD processes[2];
@@ -65,17 +74,19 @@ bool ConsoleIsOwnAlone() {
 
 }  // namespace
 
-// The C run time's own argv stands for this process's command line; an argv made by a caller
-// (a test) is taken as it is.
+// The C run time made argv from the same command line through the ANSI code page; an argv
+// that is not that (one a test made) is taken as it is.
 std::vector<std::string> HostArguments(int argc, char** argv) {
-    if (argv != __argv) return {argv + 1, argv + argc};
+    std::vector<std::string> given(argv + 1, argv + argc);
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (!wide) return {argv + 1, argv + argc};
+    if (!wide) return given;
     std::vector<std::string> args;
     for (int i = 1; i < count; ++i) args.push_back(Utf8Of(wide[i]));
+    bool same = count == argc;
+    for (int i = 1; same && i < count; ++i) same = AnsiOf(wide[i]) == argv[i];
     LocalFree(wide);
-    return args;
+    return same ? args : given;
 }
 
 bool IsHostHelpOption(std::string_view arg) { return arg == "/?" || arg == "-?"; }
