@@ -13,9 +13,10 @@ See namecheck(1).
 
 // The same for a Windows user, whose files and drives the platform's notes after it name.
 constexpr const char* WindowsUsage = R"(Usage: namecheck
-Looks typed names up in the land register, one after another, writes every hit into the
-report tavrilon.txt in the current folder and shows the report at the end; each run
-replaces the report. It runs in a console window of at least 80 x 25.
+Looks typed names up in the land register, one after another, writes every hit
+into the report tavrilon.txt in the current folder and shows the report at the
+end; each run replaces the report. It runs in a console window of at least 80
+x 25.
 )";
 
 }  // namespace

@@ -19,16 +19,17 @@ namespace {
 bool errorLineWritten = false;   // a line went to standard error: exit 1 or 2 then waits
 
 constexpr const char* WindowsNotes = R"(
-The register directories are kept in %USERPROFILE%\tavrilon.cfg (in C:\tavrilon.cfg of the
-folder TAVRILON_DRIVE_C names, when it is set); delete that file to be asked again. Settings
-for the whole computer are read from %ProgramData%\tavrilon\tavrilon.conf, then your own from
+The register directories are kept in %USERPROFILE%\tavrilon.cfg (in
+C:\tavrilon.cfg of the folder TAVRILON_DRIVE_C names, when it is set); delete
+that file to be asked again. Settings for the whole computer are read from
+%ProgramData%\tavrilon\tavrilon.conf, then your own from
 %APPDATA%\tavrilon\tavrilon.conf; the environment wins over both.
-Drive letters are the computer's own drives, mapped network drives included; TAVRILON_DRIVE_X
-makes drive X: the folder it names.
-TAVRILON_LPT1 (or "printer =" in a settings file) says where printing goes: printer: (the
-default printer), printer:NAME, LPT1, \\server\queue, a file (appended to) or |command (run
-through cmd.exe, the text on its input). Unset, it is LPT1 where the computer has one,
-otherwise the default printer.
+Drive letters are the computer's own drives, mapped network drives included;
+TAVRILON_DRIVE_X makes drive X: the folder it names.
+TAVRILON_LPT1 (or "printer =" in a settings file) says where printing goes:
+printer: (the default printer), printer:NAME, LPT1, \\server\queue, a file
+(appended to) or |command (run through cmd.exe, the text on its input). Unset,
+it is LPT1 where the computer has one, otherwise the default printer.
 README.txt beside the program is the guide.
 )";
 

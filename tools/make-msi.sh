@@ -6,10 +6,11 @@
 # with msibuild: the Environment table and the two actions that write and remove it.
 set -eu
 stage=$1
-out=$2
+out=$(realpath -m "$2")
 version=$3
-here=$(dirname "$0")
-wixl -a x64 -D Version="$version" -D Stage="$stage" -o "$out" "$here/tavrilon.wxs"
+wxs=$(realpath "$(dirname "$0")/tavrilon.wxs")
+# wixl takes the files' sources relative to the current folder only.
+(cd "$stage" && wixl -a x64 -D Version="$version" -D Stage=. -o "$out" "$wxs")
 idt=$(mktemp -d)
 trap 'rm -rf "$idt"' EXIT
 # Name: = set at install, - removed at uninstall, * the system's variable. Value: [~]; the

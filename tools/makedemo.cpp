@@ -24,9 +24,9 @@ constexpr const char* Usage =
     "list. Nothing outside FOLDER is touched.\n";
 constexpr const char* WindowsUsage =
     "Usage: makedemo FOLDER\n"
-    "Lays out the demo that demo.bat runs under FOLDER: a sample register (made once, reused\n"
-    "after), a home folder for drive C: whose configuration points at it, and a Social Care\n"
-    "list. Nothing outside FOLDER is touched.\n";
+    "Lays out the demo that demo.bat runs under FOLDER: a sample register (made\n"
+    "once, reused after), a home folder for drive C: whose configuration points at\n"
+    "it, and a Social Care list. Nothing outside FOLDER is touched.\n";
 
 constexpr int64_t DemoRecords = 20000;
 constexpr uint32_t DemoSeed = 7;

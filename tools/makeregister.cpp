@@ -25,10 +25,10 @@ constexpr const char* Usage =
     "(default 1) gives the same bytes.\n";
 constexpr const char* WindowsUsage =
     "Usage: makeregister FOLDER [RECORDS [SEED [DRIVE]]]\n"
-    "Writes a consistent sample land register of RECORDS records (default 10000) under FOLDER,\n"
-    "which stands for the root of drive DRIVE (default R): in the command prompt, the \"set\"\n"
-    "line it prints maps the drive; give the programs the three directories it prints. The same\n"
-    "SEED (default 1) gives the same bytes.\n";
+    "Writes a consistent sample land register of RECORDS records (default 10000)\n"
+    "under FOLDER, which stands for the root of drive DRIVE (default R): in the\n"
+    "command prompt, the \"set\" line it prints maps the drive; give the programs the\n"
+    "three directories it prints. The same SEED (default 1) gives the same bytes.\n";
 
 // printf into a string: the lines go out through WriteOutput, which shows any name right.
 template <class... Values>

@@ -17,10 +17,11 @@ constexpr const char* Usage =
     "See viewfile(1).\n";
 constexpr const char* WindowsUsage =
     "Usage: viewfile [FILE]\n"
-    "Shows a text file (MIK, CR LF) in the full-screen report viewer: scrolling, search, go to\n"
-    "line, bookmarks and printing (F1 lists the keys). FILE is a DOS name (C:\\REPORTS\\X.TXT),\n"
-    "a name found along PATH or a Windows path; without it a pick list of the current folder\n"
-    "comes up. It runs in a console window of at least 80 x 25.\n";
+    "Shows a text file (MIK, CR LF) in the full-screen report viewer: scrolling,\n"
+    "search, go to line, bookmarks and printing (F1 lists the keys). FILE is a DOS\n"
+    "name (C:\\REPORTS\\X.TXT), a name found along PATH or a Windows path; without it\n"
+    "a pick list of the current folder comes up. It runs in a console window of at\n"
+    "least 80 x 25.\n";
 
 }  // namespace
 

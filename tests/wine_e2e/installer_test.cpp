@@ -18,15 +18,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Run {
+struct CommandRun {
     int code = -1;
     std::string output;
 };
 
-Run Command(const std::string& command) {
+CommandRun Command(const std::string& command) {
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     if (!pipe) throw std::runtime_error("cannot run " + command);
-    Run run;
+    CommandRun run;
     std::array<char, 4096> buffer;
     for (size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) run.output.append(buffer.data(), n);
     const int status = pclose(pipe);
@@ -89,7 +89,7 @@ Shortcut ReadShortcut(const std::string& bytes) {
 class FreshPrefix {
 public:
     ~FreshPrefix() { Command(Environment() + " /usr/lib/wine/wineserver -k"); }
-    Run Wine(const std::string& args) const { return Command(Environment() + " " + Wine64 + " " + args); }
+    CommandRun Wine(const std::string& args) const { return Command(Environment() + " " + Wine64 + " " + args); }
     std::string DriveC() const { return folder.Path() + "/prefix/drive_c"; }
     std::string SystemPath() const {
         return Wine("reg query 'HKLM\\System\\CurrentControlSet\\Control\\Session Manager\\Environment' /v PATH").output;
@@ -128,7 +128,7 @@ std::string MenuFolder(const FreshPrefix& prefix) {
 
 TEST(WindowsInstaller, TablesHoldTheFilesThePathEntryAndTheUpgrade) {
     const std::string msi = RequiredVariable("TAVRILON_WINDOWS_MSI");
-    const Run tables = Command("msiinfo tables " + Quoted(msi));
+    const CommandRun tables = Command("msiinfo tables " + Quoted(msi));
     ASSERT_EQ(tables.code, 0) << tables.output;
     for (const char* table : {"File", "Environment", "Upgrade", "InstallExecuteSequence"})
         EXPECT_NE(tables.output.find(std::string(table) + "\n"), std::string::npos) << table;
@@ -145,20 +145,20 @@ TEST(WindowsInstaller, TablesHoldTheFilesThePathEntryAndTheUpgrade) {
     const std::string upgrade = Command("msiinfo export " + Quoted(msi) + " Upgrade").output;
     EXPECT_NE(upgrade.find("{E1A78B94-E597-4F5A-8BBF-EFCDE4DBDBC7}"), std::string::npos) << upgrade;
     const std::string properties = Command("msiinfo export " + Quoted(msi) + " Property").output;
-    EXPECT_NE(properties.find("ProductVersion\t" TAVRILON_VERSION "\n"), std::string::npos) << properties;
-    EXPECT_NE(properties.find("ALLUSERS\t1\n"), std::string::npos) << properties;
+    EXPECT_NE(properties.find("ProductVersion\t" TAVRILON_VERSION "\r\n"), std::string::npos) << properties;
+    EXPECT_NE(properties.find("ALLUSERS\t1\r\n"), std::string::npos) << properties;
 }
 
 TEST(WindowsInstaller, InstallsUpgradesAndUninstallsInAFreshPrefix) {
     const std::string msi = RequiredVariable("TAVRILON_WINDOWS_MSI");
     FreshPrefix prefix;
     const std::string installDir = prefix.DriveC() + "/Program Files/tavrilon";
-    const Run install = prefix.Wine("msiexec /i " + Quoted(WinePath(msi)) + " /qn");
+    const CommandRun install = prefix.Wine("msiexec /i " + Quoted(WinePath(msi)) + " /qn");
     ASSERT_EQ(install.code, 0) << install.output;
     for (const char* file : {"listcheck.exe", "namecheck.exe", "egncheck.exe", "viewfile.exe", "README.txt", "LICENSE.txt"})
         EXPECT_TRUE(fs::exists(installDir + "/" + file)) << file;
     EXPECT_FALSE(fs::exists(installDir + "/makeregister.exe"));
-    const Run version = prefix.Wine("'C:\\Program Files\\tavrilon\\listcheck.exe' --version");
+    const CommandRun version = prefix.Wine("'C:\\Program Files\\tavrilon\\listcheck.exe' --version");
     EXPECT_EQ(version.code, 0);
     EXPECT_NE(version.output.find("listcheck (tavrilon) " TAVRILON_VERSION), std::string::npos) << version.output;
 
@@ -177,10 +177,10 @@ TEST(WindowsInstaller, InstallsUpgradesAndUninstallsInAFreshPrefix) {
     // A newer package of the same files replaces it: one product, one PATH entry.
     TempFolder newer("tavrilon-msi-newer");
     const std::string newerMsi = newer.Path() + "/newer.msi";
-    const Run made = Command(Quoted(RequiredVariable("TAVRILON_SOURCE_DIR") + "/tools/make-msi.sh") + " "
+    const CommandRun made = Command(Quoted(RequiredVariable("TAVRILON_SOURCE_DIR") + "/tools/make-msi.sh") + " "
                              + Quoted(RequiredVariable("TAVRILON_MSI_STAGE")) + " " + Quoted(newerMsi) + " 99.0.0");
     ASSERT_EQ(made.code, 0) << made.output;
-    const Run upgrade = prefix.Wine("msiexec /i " + Quoted(WinePath(newerMsi)) + " /qn");
+    const CommandRun upgrade = prefix.Wine("msiexec /i " + Quoted(WinePath(newerMsi)) + " /qn");
     ASSERT_EQ(upgrade.code, 0) << upgrade.output;
     EXPECT_EQ(prefix.InstalledProducts(), 1);
     const std::string path = prefix.SystemPath();
@@ -191,7 +191,7 @@ TEST(WindowsInstaller, InstallsUpgradesAndUninstallsInAFreshPrefix) {
 
     // The user's own files beside the programs are never the installer's.
     WriteFileBytes(installDir + "/tavrilon.txt", "a report");
-    const Run uninstall = prefix.Wine("msiexec /x " + Quoted(WinePath(newerMsi)) + " /qn");
+    const CommandRun uninstall = prefix.Wine("msiexec /x " + Quoted(WinePath(newerMsi)) + " /qn");
     ASSERT_EQ(uninstall.code, 0) << uninstall.output;
     EXPECT_EQ(prefix.InstalledProducts(), 0);
     for (const char* file : {"listcheck.exe", "namecheck.exe", "egncheck.exe", "viewfile.exe", "README.txt", "LICENSE.txt"})

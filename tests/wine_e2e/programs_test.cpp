@@ -125,7 +125,7 @@ TEST(WindowsPrograms, ExitCodes) {
     } runs[] = {
         {"listcheck", {"--version"}, 0, "listcheck (tavrilon) " TAVRILON_VERSION},
         {"viewfile", {"--version"}, 0, "viewfile (tavrilon) " TAVRILON_VERSION},
-        {"egncheck", {"--help"}, 0, "Usage: egncheck"},
+        {"egncheck", {"--help"}, 0, "--version  show the version and exit"},
         {"namecheck", {"--bogus"}, 2, "namecheck: unknown option '--bogus' (see 'namecheck --help')"},
         {"listcheck", {"extra"}, 2, "listcheck: unexpected argument 'extra' (see 'listcheck --help')"},
     };
@@ -228,9 +228,12 @@ TEST(WindowsPrograms, CyrillicFolderAndFileNamesOnTheCommandLine) {
     TempWorld world;
     const std::string folder = world.Path("work/Мария Петрова/рег");
     PtySession made(WindowsProgram(world, "makeregister", {WinePath(folder), "300"}));
-    ASSERT_TRUE(made.WaitForText("set TAVRILON_DRIVE_R=" + WinePath(folder), WineStartMs)) << made.Dump();
-    EXPECT_TRUE(made.ScreenContains("land areas under " + WinePath(folder))) << made.Dump();
     ExpectWindowsProgramEnded(made, 0);
+    // The long lines wrap at the 80th column: the screen's rows joined read them whole.
+    std::string shown = made.ScreenText();
+    std::erase(shown, '\n');
+    EXPECT_NE(shown.find("land areas under " + WinePath(folder) + " "), std::string::npos) << made.Dump();
+    EXPECT_NE(shown.find("set TAVRILON_DRIVE_R=" + WinePath(folder) + " "), std::string::npos) << made.Dump();
     EXPECT_TRUE(HostFileExists(folder + "/MAIN/FDA_RE04.DBF"));
     EXPECT_TRUE(HostFileExists(folder + "/AREAS/PNU_0001.DBF"));
 
