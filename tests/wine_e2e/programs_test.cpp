@@ -236,6 +236,14 @@ TEST(WindowsPrograms, CyrillicFolderAndFileNamesOnTheCommandLine) {
     EXPECT_NE(shown.find("set TAVRILON_DRIVE_R=" + WinePath(folder) + " "), std::string::npos) << made.Dump();
     EXPECT_TRUE(HostFileExists(folder + "/MAIN/FDA_RE04.DBF"));
     EXPECT_TRUE(HostFileExists(folder + "/AREAS/PNU_0001.DBF"));
+    // Redirected to a file, the same lines are UTF-8.
+    PtyOptions redirected = WindowsProgram(world, "makeregister", {WinePath(folder), "300"});
+    redirected.args.insert(redirected.args.begin(), {"-c", "exec \"$0\" \"$@\" >made.txt", redirected.program});
+    redirected.program = "/bin/sh";
+    PtySession toFile(redirected);
+    ExpectWindowsProgramEnded(toFile, 0);
+    EXPECT_NE(ReadFileBytes(world.Path("work/made.txt")).find("set TAVRILON_DRIVE_R=" + WinePath(folder) + "\n"),
+              std::string::npos);
 
     const std::string demo = world.Path("work/Мария Петрова/демо");
     PtySession demoSession(WindowsProgram(world, "makedemo", {WinePath(demo)}));
