@@ -64,7 +64,7 @@ make_msi() {
   for entry in "${menu_entries[@]}"; do
     local program=${entry%%|*}
     "$build/makeshortcut" "$stage/$program.lnk" "%ProgramFiles%\\tavrilon\\$program.exe" \
-      "%USERPROFILE%\\Documents" "${entry#*|}"
+      "C:\\Program Files\\tavrilon\\$program.exe" "%USERPROFILE%\\Documents" "${entry#*|}"
   done
   ./tools/make-msi.sh "$stage" "$build/$name.msi" "$version"
   echo "$build/$name.msi"

@@ -56,7 +56,7 @@ struct Shortcut {
 Shortcut ReadShortcut(const std::string& bytes) {
     EXPECT_EQ(Le(bytes, 0, 4), 0x4Cu);
     const uint32_t flags = Le(bytes, 20, 4);
-    EXPECT_EQ(flags & 0x3, 0u) << "no item list and no link information";
+    EXPECT_EQ(flags & 0x1, 0u) << "no item list";
     EXPECT_TRUE(flags & 0x80) << "Unicode strings";
     Shortcut link;
     size_t at = 0x4C;
@@ -66,6 +66,7 @@ Shortcut ReadShortcut(const std::string& bytes) {
         into = AsciiOfUtf16(bytes, at + 2, chars);
         at += 2 + 2 * chars;
     };
+    if (flags & 0x2) at += Le(bytes, at, 4);   // the link information, which the shell reads
     counted(0x4, link.description);
     counted(0x8, link.target);   // a relative path, which these links do not have
     counted(0x10, link.workingDir);
@@ -170,6 +171,14 @@ TEST(WindowsInstaller, InstallsUpgradesAndUninstallsInAFreshPrefix) {
         EXPECT_EQ(link.target, std::string("%ProgramFiles%\\tavrilon\\") + program + ".exe");
         EXPECT_EQ(link.workingDir, "%USERPROFILE%\\Documents");
         EXPECT_FALSE(link.description.empty());
+        // The shell loads it and starts the installed program, in the folder unexpanded.
+        const CommandRun read =
+            prefix.Wine(Quoted(ProgramExe("readshortcut")) + " " + Quoted(WinePath(menu + "/" + program + ".lnk")));
+        EXPECT_EQ(read.code, 0) << read.output;
+        EXPECT_NE(read.output.find(std::string("target C:\\Program Files\\tavrilon\\") + program + ".exe\n"), std::string::npos)
+            << read.output;
+        EXPECT_NE(read.output.find("folder %USERPROFILE%\\Documents\n"), std::string::npos) << read.output;
+        EXPECT_NE(read.output.find("description " + link.description + "\n"), std::string::npos) << read.output;
     }
     EXPECT_NE(prefix.SystemPath().find(";C:\\Program Files\\tavrilon"), std::string::npos) << prefix.SystemPath();
     EXPECT_EQ(prefix.InstalledProducts(), 1);
