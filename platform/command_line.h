@@ -38,7 +38,7 @@ void WriteError(std::string_view utf8);
 // POSIX shell, "set NAME=value" for cmd.exe.
 std::string ShellAssignment(std::string_view variable, std::string_view value);
 // Ends the process with `code`. On Windows a program whose console is its own (a double click,
-// a shortcut) first waits for a key after a failure the user must read: a run-time error
+// a shortcut) first waits for a key after a failure the user must read on it: a run-time error
 // (`runErrorShown`), or exit code 1 or 2 after a line on standard error.
 [[noreturn]] void EndProcess(int code, bool runErrorShown = false);
 

@@ -16,7 +16,9 @@
 
 namespace {
 
-bool errorLineWritten = false;   // a line went to standard error: exit 1 or 2 then waits
+// A line went to standard error on the console: exit 1 or 2 then waits. Lines that went to a
+// file or a pipe were not shown, and a console no one looks at (a hidden one) must not wait.
+bool errorLineShown = false;
 
 constexpr const char* WindowsNotes = R"(
 The register directories are kept in %USERPROFILE%\tavrilon.cfg (in
@@ -73,6 +75,22 @@ bool ConsoleIsOwnAlone() {
     return GetConsoleProcessList(processes, 2) == 1;
 }
 
+// The line after the program's last, on the console itself whatever the standard handles are.
+void AskForKeyToClose() {
+    const HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE output = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    if (input != INVALID_HANDLE_VALUE && output != INVALID_HANDLE_VALUE) {
+        const wchar_t prompt[] = L"Press a key to close this window.\r\n";
+        DWORD written = 0;
+        WriteConsoleW(output, prompt, static_cast<DWORD>(std::size(prompt) - 1), &written, nullptr);
+        WaitForKey(input);
+    }
+    if (input != INVALID_HANDLE_VALUE) CloseHandle(input);
+    if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
+}
+
 }  // namespace
 
 // The C run time made argv from the same command line through the ANSI code page; an argv
@@ -103,10 +121,10 @@ std::string ShellAssignment(std::string_view variable, std::string_view value) {
 
 void WriteStreamText(std::FILE* stream, std::string_view utf8) {
     if (utf8.empty()) return;
-    if (stream == stderr) errorLineWritten = true;
     std::fflush(stream);   // what the C run time holds goes first
     const HANDLE handle = StandardHandleOf(stream);
     if (IsConsole(handle)) {
+        if (stream == stderr) errorLineShown = true;
         const std::wstring wide = WideOf(utf8);
         DWORD written = 0;
         WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
@@ -116,25 +134,14 @@ void WriteStreamText(std::FILE* stream, std::string_view utf8) {
     std::fflush(stream);
 }
 
-// Never after a normal end, the close event (the window is going anyway) or Ctrl-Break (the
-// user ended the program on purpose).
+// Only for lines the console shows; never after a normal end, the close event (the window is
+// going anyway) or Ctrl-Break (the user ended the program on purpose).
 void EndProcess(int code, bool runErrorShown) {
     std::fflush(nullptr);
-    const bool mustBeRead = runErrorShown || ((code == 1 || code == 2) && errorLineWritten);
+    const bool runErrorOnConsole = runErrorShown && (IsConsole(StandardHandleOf(stdout)) || errorLineShown);
+    const bool mustBeRead = runErrorOnConsole || ((code == 1 || code == 2) && errorLineShown);
     if (mustBeRead && code != 0 && code != ExitOnHangUp && code != ExitOnBreak && !SignalPending()
-        && ConsoleIsOwnAlone()) {
-        const HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                         nullptr, OPEN_EXISTING, 0, nullptr);
-        const HANDLE output = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                          nullptr, OPEN_EXISTING, 0, nullptr);
-        if (input != INVALID_HANDLE_VALUE && output != INVALID_HANDLE_VALUE) {
-            const wchar_t prompt[] = L"Press a key to close this window.\r\n";
-            DWORD written = 0;
-            WriteConsoleW(output, prompt, static_cast<DWORD>(std::size(prompt) - 1), &written, nullptr);
-            WaitForKey(input);
-        }
-        if (input != INVALID_HANDLE_VALUE) CloseHandle(input);
-        if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
-    }
+        && ConsoleIsOwnAlone())
+        AskForKeyToClose();
     std::exit(code);
 }
