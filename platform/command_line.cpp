@@ -6,7 +6,6 @@
 #include "platform/host_process.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
 #ifndef TAVRILON_VERSION

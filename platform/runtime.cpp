@@ -8,7 +8,6 @@
 #include "platform/explain.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace {
