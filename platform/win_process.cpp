@@ -17,7 +17,7 @@
 namespace {
 
 // A line went to standard error on the console: exit 1 or 2 then waits. Lines that went to a
-// file or a pipe were not shown, and a console no one looks at (a hidden one) must not wait.
+// file or a pipe were not shown: a program whose output a script takes never waits.
 bool errorLineShown = false;
 
 constexpr const char* WindowsNotes = R"(
@@ -45,7 +45,7 @@ bool IsConsole(HANDLE handle) {
 }
 
 // A key read from the console: a key going down that types or moves something, not Shift,
-// Ctrl or Alt alone. Ends the program as the close event asks while it waits.
+// Ctrl or Alt alone. The close event ends the wait too: the window is going.
 void WaitForKey(HANDLE input) {
     FlushConsoleInputBuffer(input);
     for (;;) {
