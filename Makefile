@@ -12,7 +12,7 @@ PREFIX     ?= /usr/local
 DESTDIR    ?=
 PROGRAM    ?= listcheck
 
-.PHONY: all deps build install uninstall deb test-package test bench demo fuzz windows clean
+.PHONY: all deps build install uninstall deb test-package test bench demo fuzz windows msi windows-programs clean
 
 all: build
 
@@ -47,13 +47,19 @@ deb:
 test-package: deb
 	@./tools/test-package.sh $(DEBBUILD)/tavrilon_*.deb
 
-# The Windows programs, cross-built with mingw-w64 and statically linked, and the zip for an
-# office's IT person beside them.
-windows:
+# The Windows programs, cross-built with mingw-w64 and statically linked, and beside them the
+# zip and the installer (tavrilon-VERSION-windows-x86_64.msi) for an office's IT person.
+windows: windows-programs
+	@./tools/package-windows.sh $(WINBUILD) all
+
+# The installer alone.
+msi: windows-programs
+	@./tools/package-windows.sh $(WINBUILD) msi
+
+windows-programs:
 	@./tools/install-deps.sh windows
 	@cmake -S . -B $(WINBUILD) -G Ninja $(WINTOOLCHAIN) -DCMAKE_BUILD_TYPE=Release -DTAVRILON_TESTS=OFF >/dev/null
 	@cmake --build $(WINBUILD) -j $(JOBS)
-	@./tools/package-windows.sh $(WINBUILD)
 
 # The test build runs under AddressSanitizer and UndefinedBehaviorSanitizer. Then the unit tests
 # are cross-built for Windows and run under wine64, and so are the Windows programs end to end

@@ -107,10 +107,11 @@ bool KeyMatches(std::string_view key, std::string_view value, const SearchProfil
 void RunListCheck();
 enum class InteractiveKind { Name, Egn };
 void RunInteractiveCheck(InteractiveKind kind);
-// A check program's main: its command line (--help prints `usage`), the settings files, a
-// terminal required, the signal handlers and the printer, then `run` (RunListCheck or
-// RunInteractiveCheck).
-int RunCheckProgram(int argc, char** argv, const char* name, const char* usage, void (*run)());
+// A check program's main: its command line (--help prints `usage`, on Windows `windowsUsage`
+// and the notes on the files and drives there), the settings files, a terminal required, the
+// signal handlers and the printer, then `run` (RunListCheck or RunInteractiveCheck).
+int RunCheckProgram(int argc, char** argv, const char* name, const char* usage, const char* windowsUsage,
+                    void (*run)());
 
 // The one place that knows every global of a run: programs call it first, tests in SetUp.
 void ResetRunState();

@@ -10,15 +10,23 @@ directory, and shows the report. It runs full screen in a terminal of at least 8
 asks for the list and the protocol file; the register directories are kept in
 C:\TAVRILON.CFG (drive C: is $TAVRILON_DRIVE_C, or your home folder).
 Settings for every user: /etc/xdg/tavrilon/tavrilon.conf ($XDG_CONFIG_DIRS), then the
-user's ~/.config/tavrilon/tavrilon.conf ($XDG_CONFIG_HOME); on Windows
-%ProgramData%\tavrilon\tavrilon.conf, then %APPDATA%\tavrilon\tavrilon.conf. They map drives
+user's ~/.config/tavrilon/tavrilon.conf ($XDG_CONFIG_HOME). They map drives
 (drive R = /srv/register), name the printer (printer = ...) and may give the register
 directories for everyone (main =, notary =, areas =); TAVRILON_DRIVE_X and TAVRILON_LPT1 win.
 See listcheck(1).
 )";
 
+// The same for a Windows user, whose files and drives the platform's notes after it name.
+constexpr const char* WindowsUsage = R"(Usage: listcheck
+Checks every person of a Social Care list (EGN and name, one a line) against
+the land register, writes a protocol line per person and the report
+tavrilon.txt in the current folder, and shows the report; each run replaces
+the report. It runs in a console window of at least 80 x 25 and asks for the
+list and the protocol file.
+)";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    return RunCheckProgram(argc, argv, "listcheck", Usage, RunListCheck);
+    return RunCheckProgram(argc, argv, "listcheck", Usage, WindowsUsage, RunListCheck);
 }

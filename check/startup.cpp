@@ -157,8 +157,9 @@ void ResetRunState() {
     ListCheck = {};
 }
 
-int RunCheckProgram(int argc, char** argv, const char* name, const char* usage, void (*run)()) {
-    TakeCommandLine(argc, argv, {name, usage});
+int RunCheckProgram(int argc, char** argv, const char* name, const char* usage, const char* windowsUsage,
+                    void (*run)()) {
+    TakeCommandLine(argc, argv, {name, usage, 0, 0, "argument", windowsUsage, true});
     ReadSettings();
     RequireTerminal();
     StartProgram();

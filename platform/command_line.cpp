@@ -3,9 +3,9 @@
 #include "platform/command_line.h"
 #include "platform/platform.h"
 #include "platform/explain.h"
+#include "platform/host_process.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
 #ifndef TAVRILON_VERSION
@@ -16,34 +16,38 @@ namespace {
 
 // The program's own text, then the options every program and tool takes.
 std::string UsageText(const CommandLine& line) {
-    std::string text = std::string(line.usage) + "\n  --help     show this help and exit\n"
+    std::string text = HostUsage(line) + "\n  --help     show this help and exit\n"
                                                   "  --version  show the version and exit\n";
     if (line.maxOperands > 0) text += "  --         ends the options, for a " + std::string(line.operand) + " that begins with '-'\n";
     return text;
 }
 
 [[noreturn]] void Print(const std::string& text) {
-    std::fputs(text.c_str(), stdout);
-    std::exit(std::fflush(stdout) == 0 ? 0 : 1);
+    WriteOutput(text);
+    EndProcess(std::ferror(stdout) ? 1 : 0);
 }
 
 }  // namespace
 
 const char* TavrilonVersion() { return TAVRILON_VERSION; }
 
+void WriteOutput(std::string_view utf8) { WriteStreamText(stdout, utf8); }
+
+void WriteError(std::string_view utf8) { WriteStreamText(stderr, utf8); }
+
 void RefuseArgument(const CommandLine& line, const std::string& what) {
-    std::fprintf(stderr, "%s: %s (see '%s --help')\n", line.name, what.c_str(), line.name);
-    std::exit(2);
+    WriteError(std::string(line.name) + ": " + what + " (see '" + line.name + " --help')\n");
+    EndProcess(2);
 }
 
 std::vector<std::string> TakeCommandLine(int argc, char** argv, const CommandLine& line) {
     SetProgramName(line.name);
     std::vector<std::string> operands;
     bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
+    for (const std::string& argument : HostArguments(argc, argv)) {
+        const std::string_view arg = argument;
         if (!optionsEnded && arg == "--") optionsEnded = true;
-        else if (!optionsEnded && arg == "--help") Print(UsageText(line));
+        else if (!optionsEnded && (arg == "--help" || IsHostHelpOption(arg))) Print(UsageText(line));
         else if (!optionsEnded && arg == "--version")
             Print(std::string(line.name) + " (tavrilon) " + TavrilonVersion() + "\n");
         else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') RefuseArgument(line, "unknown option '" + std::string(arg) + "'");
@@ -57,6 +61,6 @@ std::vector<std::string> TakeCommandLine(int argc, char** argv, const CommandLin
 
 void RequireTerminal() {
     if (StandardStreamsAreTerminal()) return;
-    std::fprintf(stderr, "%s: standard input and output must be a terminal\n", ProgramName().c_str());
-    std::exit(1);
+    WriteError(ProgramName() + ": standard input and output must be a terminal\n");
+    EndProcess(1);
 }

@@ -4,25 +4,43 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What a program or tool accepts. `usage` is what --help prints before the list of options
 // (English, ending in a newline); operands are the arguments that are not options, between
-// min and max of them.
+// min and max of them. A Windows user reads `windowsUsage` instead where it is given, and with
+// `windowsNotes` after it the notes every full-screen program shares there (the configuration,
+// the settings files, the drives, the printer, the guide beside the programs).
 struct CommandLine {
     const char* name;
     const char* usage;
     int minOperands = 0;
     int maxOperands = 0;
     const char* operand = "argument";   // what a missing operand is called ("folder")
+    const char* windowsUsage = nullptr;
+    bool windowsNotes = false;
 };
 
-// Reads the command line: --help prints `usage` to standard output and ends with 0, --version
-// prints the name and version and ends with 0, both without touching the terminal. An unknown
-// option, a missing operand or one too many is named in one line on standard error that points
-// at --help, and ends with 2. "--" ends the options, so an operand may begin with '-'.
-// Returns the operands. Also sets the program name the explanation lines carry.
+// Reads the command line: --help (on Windows also /? and -?) prints the usage to standard
+// output and ends with 0, --version prints the name and version and ends with 0, both without
+// touching the terminal. An unknown option, a missing operand or one too many is named in one
+// line on standard error that points at --help, and ends with 2. "--" ends the options, so an
+// operand may begin with '-'. Returns the operands as UTF-8 (on Windows read from the UTF-16
+// command line, whatever argv holds). Also sets the program name the explanation lines carry.
 std::vector<std::string> TakeCommandLine(int argc, char** argv, const CommandLine& line);
+
+// Text for the user (UTF-8) on standard output or standard error: on the Windows console as its
+// characters (the console's code page cannot show them), redirected as the UTF-8 bytes.
+void WriteOutput(std::string_view utf8);
+void WriteError(std::string_view utf8);
+// The line that sets an environment variable in the user's command shell: "NAME=value" for a
+// POSIX shell, "set NAME=value" for cmd.exe.
+std::string ShellAssignment(std::string_view variable, std::string_view value);
+// Ends the process with `code`. On Windows a program whose console is its own (a double click,
+// a shortcut) first waits for a key after a failure the user must read on it: a run-time error
+// (`runErrorShown`), or exit code 1 or 2 after a line on standard error.
+[[noreturn]] void EndProcess(int code, bool runErrorShown = false);
 
 // An argument the program cannot take: one line on standard error naming it (`what`) and
 // pointing at --help, then exit code 2.

@@ -82,3 +82,13 @@ std::string HostPath(std::string_view dosName, int* error, NameForms lastForms) 
     if (parts.empty()) return start.folder.empty() ? "." : start.folder;
     return FollowComponents(start.folder, parts, lastForms, error);
 }
+
+// UTF-8 on both systems: the path's own narrow form is UTF-8 only on Linux.
+std::filesystem::path HostFsPath(std::string_view hostPath) {
+    return std::filesystem::path(std::u8string(hostPath.begin(), hostPath.end()));
+}
+
+std::string HostPathText(const std::filesystem::path& path) {
+    const std::u8string utf8 = path.u8string();
+    return std::string(utf8.begin(), utf8.end());
+}

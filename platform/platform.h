@@ -12,8 +12,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <source_location>
 #include <string>
@@ -373,6 +375,12 @@ void CloseHostFile(HostFile& f);
 std::string HostDirectoryOf(const std::string& hostPath);
 // A host path as it stands whatever the current directory is (a relative one joined to it).
 std::string AbsoluteHostPath(const std::string& hostPath);
+// A host path for the standard library's files and folders (the tools' and the tests'), which
+// on Windows would read a narrow name in the ANSI code page, not as UTF-8.
+std::filesystem::path HostFsPath(std::string_view hostPath);
+std::string HostPathText(const std::filesystem::path& path);   // back to UTF-8
+// A C stream on a host path, opened as std::fopen opens one (nullptr when it cannot be).
+std::FILE* OpenHostStream(const std::string& hostPath, const char* mode);
 
 // What a host path names, following symlinks: nothing (also when it cannot be looked at), a
 // directory, or anything else (a file).

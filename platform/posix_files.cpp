@@ -112,3 +112,5 @@ ssize_t ReadSomeAt(int fd, void* buffer, size_t n, int64_t position) {
 ssize_t WriteSomeAt(int fd, const void* buffer, size_t n, int64_t position) {
     return Retried(fd, POLLOUT, [&] { return ::pwrite(fd, buffer, n, static_cast<off_t>(position)); });
 }
+
+std::FILE* OpenHostStream(const std::string& hostPath, const char* mode) { return std::fopen(hostPath.c_str(), mode); }

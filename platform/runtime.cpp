@@ -3,11 +3,11 @@
 // every open file is flushed and closed, the printer closed; then the run-time error line (if
 // any) goes to standard output and the process ends with the code.
 #include "platform/platform.h"
+#include "platform/command_line.h"
 #include "platform/exit_steps.h"
 #include "platform/explain.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -37,13 +37,9 @@ void RunExitSteps() {
 void LeaveProcess(const ProgramEnded& end) {
     IgnoreBrokenPipes();
     RunExitSteps();
-    std::fputs(end.explanation.c_str(), stderr);
-    if (!end.message.empty()) {
-        std::fputs(end.message.c_str(), stdout);
-        std::fputs("\r\n", stdout);
-    }
-    std::fflush(stdout);
-    std::exit(end.exitCode);
+    WriteError(end.explanation);
+    if (!end.message.empty()) WriteOutput(end.message + "\r\n");
+    EndProcess(end.exitCode, !end.message.empty());
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // the order in which files and lines override each other, and the one line that says what is
 // wrong with a file. Where the files lie and how one is read is the system's.
 #include "platform/settings.h"
+#include "platform/command_line.h"
 #include "platform/environment.h"
 #include "platform/explain.h"
 #include "platform/platform.h"
@@ -183,8 +184,8 @@ std::string LoadSettings() {
 void ReadSettings() {
     const std::string fault = LoadSettings();
     if (fault.empty()) return;
-    std::fprintf(stderr, "%s: %s\n", ProgramName().c_str(), fault.c_str());
-    std::exit(2);
+    WriteError(ProgramName() + ": " + fault + "\n");
+    EndProcess(2);
 }
 
 const FileSetting& SettingFromFiles(std::string_view name) {

@@ -3,6 +3,7 @@
 // its top-left), keys and mouse buttons read as PC codes from the console's input records.
 // The user's screen buffer, cursor and input modes come back at every exit.
 #include "platform/win_console.h"
+#include "platform/command_line.h"
 
 #include <algorithm>
 #include <array>
@@ -221,7 +222,7 @@ std::unique_ptr<Console> MakeTerminalConsole() {
                                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                                  CONSOLE_TEXTMODE_BUFFER, nullptr);
     if (input == INVALID_HANDLE_VALUE || user == INVALID_HANDLE_VALUE || own == INVALID_HANDLE_VALUE) {
-        std::fprintf(stderr, "No console to draw on\n");
+        WriteError("No console to draw on\n");
         RunError(ErrDeviceNotReady);
     }
     return std::make_unique<WindowsConsole>(input, user, own);

@@ -186,3 +186,7 @@ ssize_t ReadSomeAt(int fd, void* buffer, size_t n, int64_t position) { return Ch
 ssize_t WriteSomeAt(int fd, const void* buffer, size_t n, int64_t position) {
     return Checked(WriteAt(fd, buffer, n, position));
 }
+
+std::FILE* OpenHostStream(const std::string& hostPath, const char* mode) {
+    return _wfopen(WideOf(hostPath).c_str(), WideOf(mode).c_str());
+}

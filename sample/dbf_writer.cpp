@@ -1,4 +1,5 @@
 #include "sample/dbf_writer.h"
+#include "platform/platform.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -62,7 +63,7 @@ void BeginDbf(DbfWriter& w, const std::string& hostPath, const DbfFields& fields
     w = DbfWriter{};
     w.hostPath = hostPath;
     w.fields = fields;
-    w.file = std::fopen(hostPath.c_str(), "wb");
+    w.file = OpenHostStream(hostPath, "wb");
     if (!w.file) throw std::runtime_error("cannot create " + hostPath);
     w.pending = DbfHeaderBytes(fields, 0);
 }

@@ -170,7 +170,7 @@ struct Generator {
     void WriteTable(const std::string& relativePath, const DbfFields& fields, int32_t count,
                     int trackedHere, Row row) {
         const std::string path = hostDir + "/" + relativePath;
-        fs::create_directories(fs::path(path).parent_path());
+        fs::create_directories(HostFsPath(path).parent_path());
         DbfWriter w;
         BeginDbf(w, path, fields);
         for (int32_t j = 0; j < count; ++j) {
@@ -235,7 +235,7 @@ std::string HostRelative(const std::string& dosDirectory) {
 
 void WriteAreaList(Generator& g, const std::vector<Area>& areas, char drive) {
     const std::string path = g.hostDir + "/AREAS/PNU_0001.DBF";
-    fs::create_directories(fs::path(path).parent_path());
+    fs::create_directories(HostFsPath(path).parent_path());
     const std::string driveText = std::string(1, drive) + ":";
     DbfWriter w;
     BeginDbf(w, path, areaListFields);
@@ -252,12 +252,12 @@ void WriteAreaList(Generator& g, const std::vector<Area>& areas, char drive) {
 }
 
 void WriteManifest(const std::string& hostDir, const SampleRegister& reg) {
-    std::ofstream out(hostDir + "/" + ManifestName, std::ios::binary | std::ios::trunc);
+    std::ofstream out(HostFsPath(hostDir + "/" + ManifestName), std::ios::binary | std::ios::trunc);
     out << "mainDir\t" << reg.mainDir << "\nnotaryDir\t" << reg.notaryDir << "\nareaDir\t" << reg.areaDir
-        << "\nareaListFile\t" << fs::relative(reg.areaListFile, hostDir).generic_string() << "\nbytes\t" << reg.bytes
+        << "\nareaListFile\t" << fs::relative(HostFsPath(reg.areaListFile), HostFsPath(hostDir)).generic_string() << "\nbytes\t" << reg.bytes
         << "\nrecords\t" << reg.records << "\nareaCount\t" << reg.areaCount << "\nabsentEgn\t"
         << reg.absentEgn << "\n";
-    for (const std::string& f : reg.files) out << "file\t" << fs::relative(f, hostDir).generic_string() << "\n";
+    for (const std::string& f : reg.files) out << "file\t" << fs::relative(HostFsPath(f), HostFsPath(hostDir)).generic_string() << "\n";
     for (const SamplePerson& p : reg.persons)
         out << "person\t" << p.egn << "\t" << p.egnHits << "\t" << p.nameHits << "\t" << p.name << "\n";
     out << "end\n";
@@ -270,7 +270,7 @@ SampleRegister WriteSampleRegister(const std::string& hostDir, int64_t recordTar
                                    char drive) {
     Generator g(seed);
     g.hostDir = hostDir;
-    fs::create_directories(hostDir);
+    fs::create_directories(HostFsPath(hostDir));
     const std::string root = std::string(1, drive) + ":\\";
     g.reg.mainDir = root + "MAIN";
     g.reg.notaryDir = root + "NOTARY";
@@ -325,7 +325,7 @@ SampleRegister WriteSampleRegister(const std::string& hostDir, int64_t recordTar
 }
 
 bool LoadSampleRegister(const std::string& hostDir, SampleRegister& reg) {
-    std::ifstream in(hostDir + "/" + ManifestName, std::ios::binary);
+    std::ifstream in(HostFsPath(hostDir + "/" + ManifestName), std::ios::binary);
     if (!in) return false;
     SampleRegister r;
     std::string line;

@@ -15,3 +15,5 @@ echo listcheck: Enter twice takes the default list and protocol; Esc leaves the 
 echo listcheck ended with exit code %errorlevel%; the report is %here%demo\run\tavrilon.txt
 :end
 endlocal
+rem Started by a double click, the window would close before its last lines could be read.
+pause

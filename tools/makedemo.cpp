@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,11 @@ constexpr const char* Usage =
     "Lays out the demo of `make demo` under FOLDER: a sample register (made once, reused\n"
     "after), a home folder for drive C: whose configuration points at it, and a Social Care\n"
     "list. Nothing outside FOLDER is touched.\n";
+constexpr const char* WindowsUsage =
+    "Usage: makedemo FOLDER\n"
+    "Lays out the demo that demo.bat runs under FOLDER: a sample register (made\n"
+    "once, reused after), a home folder for drive C: whose configuration points at\n"
+    "it, and a Social Care list. Nothing outside FOLDER is touched.\n";
 
 constexpr int64_t DemoRecords = 20000;
 constexpr uint32_t DemoSeed = 7;
@@ -31,7 +35,7 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
-    if (!out) throw std::runtime_error("cannot write " + path.string());
+    if (!out) throw std::runtime_error("cannot write " + HostPathText(path));
 }
 
 std::string PadTo(std::string s, size_t width) {
@@ -51,20 +55,20 @@ std::string SocialCareList(const SampleRegister& reg) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args = TakeCommandLine(argc, argv, {"makedemo", Usage, 1, 1, "folder"});
+    const std::vector<std::string> args = TakeCommandLine(argc, argv, {"makedemo", Usage, 1, 1, "folder", WindowsUsage});
     try {
-        const fs::path demo = fs::absolute(args[0]);
+        const fs::path demo = HostFsPath(AbsoluteHostPath(args[0]));
         const fs::path registerDir = demo / "register";
         SampleRegister reg;
-        if (!LoadSampleRegister(registerDir.string(), reg))
-            reg = WriteSampleRegister(registerDir.string(), DemoRecords, DemoSeed, 'R');
+        if (!LoadSampleRegister(HostPathText(registerDir), reg))
+            reg = WriteSampleRegister(HostPathText(registerDir), DemoRecords, DemoSeed, 'R');
         WriteBytes(demo / "home" / "tavrilon.cfg",
                    reg.mainDir + "\r\n" + reg.notaryDir + "\r\n" + reg.areaDir + "\r\n");
         WriteBytes(registerDir / "MAIN" / "SOC.txt", SocialCareList(reg));
         fs::create_directories(demo / "run");
     } catch (const std::exception& e) {
-        std::cerr << "makedemo: " << e.what() << "\n";
-        return 1;
+        WriteError(std::string("makedemo: ") + e.what() + "\n");
+        EndProcess(1);
     }
     return 0;
 }

@@ -23,13 +23,27 @@ constexpr const char* Usage =
     "which stands for the root of drive DRIVE (default R): run the programs with\n"
     "TAVRILON_DRIVE_R=FOLDER and give them the three directories it prints. The same SEED\n"
     "(default 1) gives the same bytes.\n";
+constexpr const char* WindowsUsage =
+    "Usage: makeregister FOLDER [RECORDS [SEED [DRIVE]]]\n"
+    "Writes a consistent sample land register of RECORDS records (default 10000)\n"
+    "under FOLDER, which stands for the root of drive DRIVE (default R): in the\n"
+    "command prompt, the \"set\" line it prints maps the drive; give the programs the\n"
+    "three directories it prints. The same SEED (default 1) gives the same bytes.\n";
+
+// printf into a string: the lines go out through WriteOutput, which shows any name right.
+template <class... Values>
+std::string Format(const char* format, Values... values) {
+    char text[512];
+    std::snprintf(text, sizeof text, format, values...);
+    return text;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const CommandLine line{"makeregister", Usage, 1, 4, "folder"};
+    const CommandLine line{"makeregister", Usage, 1, 4, "folder", WindowsUsage};
     const std::vector<std::string> args = TakeCommandLine(argc, argv, line);
-    const std::string hostDir = std::filesystem::absolute(args[0]).lexically_normal().string();
+    const std::string hostDir = HostPathText(HostFsPath(AbsoluteHostPath(args[0])).lexically_normal());
     char* end = nullptr;
     const long long records = args.size() > 1 ? std::strtoll(args[1].c_str(), &end, 10) : 10000;
     if (args.size() > 1 && (*end != '\0' || records < 0)) RefuseArgument(line, "not a number of records: '" + args[1] + "'");
@@ -40,19 +54,19 @@ int main(int argc, char** argv) {
         RefuseArgument(line, "not a drive letter: '" + args[3] + "'");
     try {
         const SampleRegister reg = WriteSampleRegister(hostDir, records, static_cast<uint32_t>(seed), drive);
-        std::printf("%llu records in %zu tables (%.1f MB) and %d land areas under %s\n",
-                    static_cast<unsigned long long>(reg.records), reg.files.size(), reg.bytes / 1e6, reg.areaCount,
-                    hostDir.c_str());
-        std::printf("TAVRILON_DRIVE_%c=%s\n", drive, hostDir.c_str());
-        std::printf("main directory    %s\nnotary directory  %s\narea directory    %s\n", reg.mainDir.c_str(),
-                    reg.notaryDir.c_str(), reg.areaDir.c_str());
+        WriteOutput(Format("%llu records in %zu tables (%.1f MB) and %d land areas under ",
+                           static_cast<unsigned long long>(reg.records), reg.files.size(), reg.bytes / 1e6,
+                           reg.areaCount) + hostDir + "\n");
+        WriteOutput(ShellAssignment(std::string("TAVRILON_DRIVE_") + drive, hostDir) + "\n");
+        WriteOutput("main directory    " + reg.mainDir + "\nnotary directory  " + reg.notaryDir
+                    + "\narea directory    " + reg.areaDir + "\n");
         for (const SamplePerson& p : reg.persons)
-            std::printf("present  %s  %s %d records by EGN, %d by name\n", p.egn.c_str(), MikToUtf8(PadRight(p.name, 36)).c_str(),
-                        p.egnHits, p.nameHits);
-        std::printf("absent   %s\n", reg.absentEgn.c_str());
+            WriteOutput("present  " + p.egn + "  " + MikToUtf8(PadRight(p.name, 36))
+                        + Format(" %d records by EGN, %d by name\n", p.egnHits, p.nameHits));
+        WriteOutput("absent   " + reg.absentEgn + "\n");
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "makeregister: %s\n", e.what());
-        return 1;
+        WriteError(std::string("makeregister: ") + e.what() + "\n");
+        EndProcess(1);
     }
     return 0;
 }

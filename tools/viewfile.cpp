@@ -16,14 +16,20 @@ constexpr const char* Usage =
     "a name found along PATH or a host path; without it a pick list of the current directory\n"
     "comes up. It runs in a terminal of at least 80 x 25.\n"
     "Drives and the printer may be set in /etc/xdg/tavrilon/tavrilon.conf ($XDG_CONFIG_DIRS) and\n"
-    "~/.config/tavrilon/tavrilon.conf ($XDG_CONFIG_HOME); on Windows in\n"
-    "%ProgramData%\\tavrilon\\tavrilon.conf and %APPDATA%\\tavrilon\\tavrilon.conf.\n"
+    "~/.config/tavrilon/tavrilon.conf ($XDG_CONFIG_HOME).\n"
     "See viewfile(1).\n";
+constexpr const char* WindowsUsage =
+    "Usage: viewfile [FILE]\n"
+    "Shows a text file (MIK, CR LF) in the full-screen report viewer: scrolling,\n"
+    "search, go to line, bookmarks and printing (F1 lists the keys). FILE is a DOS\n"
+    "name (C:\\REPORTS\\X.TXT), a name found along PATH or a Windows path; without it\n"
+    "a pick list of the current folder comes up. It runs in a console window of at\n"
+    "least 80 x 25.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> file = TakeCommandLine(argc, argv, {"viewfile", Usage, 0, 1, "file name"});
+    const std::vector<std::string> file = TakeCommandLine(argc, argv, {"viewfile", Usage, 0, 1, "file name", WindowsUsage, true});
     ReadSettings();
     RequireTerminal();
     StartProgram();

@@ -2,6 +2,7 @@
 // this program under script(1)). Records are put into the console's input queue and the cells
 // read back from its active screen buffer.
 #include "platform/win_console.h"
+#include "platform/command_line.h"
 #include "tests/support/support.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +177,29 @@ TEST(WindowsConsoleStreams, OnlyConsoleHandlesAreATerminal) {
     SetStdHandle(STD_OUTPUT_HANDLE, savedOut);
     CloseHandle(in);
     CloseHandle(out);
+}
+
+// Text for the user on a console is its characters, whatever the console's code page: the
+// UTF-8 bytes written narrow would show as other letters.
+TEST(WindowsConsoleStreams, TextOnAConsoleIsWrittenAsItsCharacters) {
+    const struct {
+        DWORD which;
+        void (*write)(std::string_view);
+    } streams[] = {{STD_OUTPUT_HANDLE, WriteOutput}, {STD_ERROR_HANDLE, WriteError}};
+    for (const auto& stream : streams) {
+        SCOPED_TRACE(stream.which == STD_OUTPUT_HANDLE ? "standard output" : "standard error");
+        const HANDLE saved = GetStdHandle(stream.which);
+        ActiveBuffer console;
+        SetStdHandle(stream.which, console.handle);
+        SetConsoleCursorPosition(console.handle, {0, 0});
+        stream.write("Мария ╔═╗ C:\\Users\\Мария\n");
+        SetStdHandle(stream.which, saved);
+        EXPECT_EQ(console.Row(0, 24), L"Мария ╔═╗ C:\\Users\\Мария");
+        CONSOLE_SCREEN_BUFFER_INFO after{};
+        GetConsoleScreenBufferInfo(console.handle, &after);
+        EXPECT_EQ(after.dwCursorPosition.X, 0) << "the line ended";
+        EXPECT_EQ(after.dwCursorPosition.Y, 1);
+    }
 }
 
 }  // namespace

@@ -106,6 +106,8 @@ TEST(WindowsPrograms, ADirectoryNamedLikeTheReportEndsWithRunTimeError5) {
     TempWorld world;
     MakeDirs(world.Path("work/tavrilon.txt"));
     PtySession session(WindowsProgram(world, "listcheck"));
+    // Started on its own console, as by a double click: the lines stay until a key comes.
+    ASSERT_TRUE(PressKeyToClose(session)) << session.Dump();
     ExpectWindowsProgramEnded(session, 5);
     // The console draws the line after the program's end, on the user's screen buffer.
     EXPECT_TRUE(session.WaitForText("Runtime error 005 at ")) << session.Dump();
@@ -124,26 +126,138 @@ TEST(WindowsPrograms, ExitCodes) {
     } runs[] = {
         {"listcheck", {"--version"}, 0, "listcheck (tavrilon) " TAVRILON_VERSION},
         {"viewfile", {"--version"}, 0, "viewfile (tavrilon) " TAVRILON_VERSION},
-        {"egncheck", {"--help"}, 0, "Usage: egncheck"},
+        {"egncheck", {"--help"}, 0, "--version  show the version and exit"},
         {"namecheck", {"--bogus"}, 2, "namecheck: unknown option '--bogus' (see 'namecheck --help')"},
         {"listcheck", {"extra"}, 2, "listcheck: unexpected argument 'extra' (see 'listcheck --help')"},
     };
+    // Through cmd /c, as typed at a command prompt: the console is cmd's too, nothing waits.
     for (const auto& run : runs) {
         SCOPED_TRACE(std::string(run.program) + " " + run.args.front());
         TempWorld world;
-        PtySession session(WindowsProgram(world, run.program, run.args));
+        PtySession session(ThroughCmd(world, ProgramExe(run.program), run.args));
         ASSERT_TRUE(session.WaitForText(run.output, WineStartMs)) << session.Dump();
         ExpectWindowsProgramEnded(session, run.code);
+        EXPECT_FALSE(session.ScreenContains(KeyToClose)) << session.Dump();
     }
-    // Through a shell whose standard output is a file: no console to draw on.
+    // Through a shell whose standard output is a file: no console to draw on. The console is
+    // the program's own, and the line on standard error waits for a key.
     TempWorld world;
     PtyOptions options = WindowsProgram(world, "listcheck");
     options.args.insert(options.args.begin(), {"-c", "exec \"$0\" \"$1\" >out.txt", options.program});
     options.program = "/bin/sh";
     PtySession session(options);
+    ASSERT_TRUE(PressKeyToClose(session)) << session.Dump();
     ExpectWindowsProgramEnded(session, 1);
     EXPECT_TRUE(session.WaitForText("listcheck: standard input and output must be a terminal")) << session.Dump();
     EXPECT_FALSE(HostFileExists(world.Path("work/tavrilon.txt")));
+}
+
+// A window of the program's own waits for a key only after a failure it must show; from a
+// command prompt (cmd /c) nothing waits.
+TEST(WindowsPrograms, AWindowOfItsOwnWaitsForAKeyAfterAFailure) {
+    const struct {
+        const char* program;
+        std::vector<std::string> args;
+        int code;
+        bool throughCmd;
+        bool waits;
+    } runs[] = {
+        {"namecheck", {"--bogus"}, 2, false, true},
+        {"makeregister", {}, 2, false, true},    // the folder missing
+        {"namecheck", {"--bogus"}, 2, true, false},
+        {"listcheck", {"--version"}, 0, false, false},
+        {"viewfile", {"/?"}, 0, false, false},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(std::string(run.program) + (run.throughCmd ? " through cmd" : " on its own console"));
+        TempWorld world;
+        PtySession session(run.throughCmd ? ThroughCmd(world, ProgramExe(run.program), run.args)
+                                          : WindowsProgram(world, run.program, run.args));
+        if (run.waits) {
+            ASSERT_TRUE(PressKeyToClose(session)) << session.Dump();
+        } else {
+            ASSERT_TRUE(session.WaitForExit(WineStartMs).exited) << session.Dump();
+            EXPECT_FALSE(session.ScreenContains(KeyToClose)) << session.Dump();
+        }
+        ExpectWindowsProgramEnded(session, run.code);
+    }
+}
+
+TEST(WindowsPrograms, AWaitingWindowStaysUntilTheKeyComes) {
+    TempWorld world;
+    PtySession session(WindowsProgram(world, "egncheck", {"extra"}));
+    ASSERT_TRUE(session.WaitForText(KeyToClose, WineStartMs)) << session.Dump();
+    EXPECT_TRUE(session.ScreenContains("egncheck: unexpected argument 'extra'")) << session.Dump();
+    EXPECT_FALSE(session.WaitForExit(1500).exited) << "it ended without a key";
+    ASSERT_TRUE(PressKeyToClose(session)) << session.Dump();
+    ExpectWindowsProgramEnded(session, 2);
+}
+
+// /? and -? are help on Windows, and the help is the Windows one.
+TEST(WindowsPrograms, HelpNamesTheWindowsFilesAndTheGuide) {
+    const std::string windowsLines[] = {
+        "%USERPROFILE%\\tavrilon.cfg",
+        "TAVRILON_DRIVE_C",
+        "%ProgramData%\\tavrilon\\tavrilon.conf",
+        "%APPDATA%\\tavrilon\\tavrilon.conf",
+        "TAVRILON_DRIVE_X",
+        "printer:NAME, LPT1, \\\\server\\queue",
+        "|command",
+        "README.txt beside the program is the guide.",
+    };
+    const struct {
+        const char* program;
+        const char* option;
+    } runs[] = {{"listcheck", "/?"}, {"namecheck", "-?"}, {"egncheck", "--help"}, {"viewfile", "/?"}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(std::string(run.program) + " " + run.option);
+        TempWorld world;
+        PtyOptions options = WindowsProgram(world, run.program, {run.option});
+        options.rows = 60;   // the whole text on screen
+        PtySession session(options);
+        ASSERT_TRUE(session.WaitForText("README.txt beside the program", WineStartMs)) << session.Dump();
+        ExpectWindowsProgramEnded(session, 0);
+        EXPECT_TRUE(session.ScreenContains(std::string("Usage: ") + run.program)) << session.Dump();
+        for (const std::string& line : windowsLines) EXPECT_TRUE(session.ScreenContains(line)) << line << session.Dump();
+        for (const char* linuxOnly : {"$TAVRILON", "home folder", "(1)"})
+            EXPECT_FALSE(session.ScreenContains(linuxOnly)) << linuxOnly << session.Dump();
+    }
+}
+
+// Arguments come from the UTF-16 command line, and console text goes out as UTF-16.
+TEST(WindowsPrograms, CyrillicFolderAndFileNamesOnTheCommandLine) {
+    TempWorld world;
+    const std::string folder = world.Path("work/Мария Петрова/рег");
+    PtySession made(WindowsProgram(world, "makeregister", {WinePath(folder), "300"}));
+    ExpectWindowsProgramEnded(made, 0);
+    // The long lines wrap at the 80th column: the screen's rows joined read them whole.
+    std::string shown = made.ScreenText();
+    std::erase(shown, '\n');
+    EXPECT_NE(shown.find("land areas under " + WinePath(folder) + " "), std::string::npos) << made.Dump();
+    EXPECT_NE(shown.find("set TAVRILON_DRIVE_R=" + WinePath(folder) + " "), std::string::npos) << made.Dump();
+    EXPECT_TRUE(HostFileExists(folder + "/MAIN/FDA_RE04.DBF"));
+    EXPECT_TRUE(HostFileExists(folder + "/AREAS/PNU_0001.DBF"));
+    // Redirected to a file, the same lines are UTF-8.
+    PtyOptions redirected = WindowsProgram(world, "makeregister", {WinePath(folder), "300"});
+    redirected.args.insert(redirected.args.begin(), {"-c", "exec \"$0\" \"$@\" >made.txt", redirected.program});
+    redirected.program = "/bin/sh";
+    PtySession toFile(redirected);
+    ExpectWindowsProgramEnded(toFile, 0);
+    EXPECT_NE(ReadFileBytes(world.Path("work/made.txt")).find("set TAVRILON_DRIVE_R=" + WinePath(folder) + "\n"),
+              std::string::npos);
+
+    const std::string demo = world.Path("work/Мария Петрова/демо");
+    PtySession demoSession(WindowsProgram(world, "makedemo", {WinePath(demo)}));
+    ExpectWindowsProgramEnded(demoSession, 0);
+    EXPECT_TRUE(HostFileExists(demo + "/register/MAIN/SOC.txt"));
+    EXPECT_TRUE(HostFileExists(demo + "/home/tavrilon.cfg"));
+
+    WriteFileBytes(world.Path("work/справка.txt"), M("Първи ред на справката\r\nвтори ред\r\n"));
+    PtySession viewer(WindowsProgram(world, "viewfile", {"справка.txt"}));
+    ASSERT_TRUE(WaitForKeyPrompt(viewer, 2, 2, "Първи ред на справката")) << viewer.Dump();
+    EXPECT_FALSE(viewer.ScreenContains("ЛИПСВА")) << viewer.Dump();
+    viewer.TypeKeys("<Esc>");
+    ExpectWindowsProgramEnded(viewer, 0);
 }
 
 }  // namespace

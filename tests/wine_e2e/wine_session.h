@@ -57,9 +57,12 @@ inline PtyOptions UnderWine(const TempWorld& world, const std::string& exe, std:
     return options;
 }
 
-// A program of the cross build: "listcheck", "viewfile" ...
+// A program of the cross build by its host path: "listcheck", "viewfile" ...
+inline std::string ProgramExe(const std::string& name) {
+    return RequiredVariable("TAVRILON_WINDOWS_BIN_DIR") + "/" + name + ".exe";
+}
 inline PtyOptions WindowsProgram(const TempWorld& world, const std::string& name, std::vector<std::string> args = {}) {
-    return UnderWine(world, RequiredVariable("TAVRILON_WINDOWS_BIN_DIR") + "/" + name + ".exe", std::move(args));
+    return UnderWine(world, ProgramExe(name), std::move(args));
 }
 
 // A program of the cross build with the settings folders of `world` (%ProgramData% and
@@ -92,6 +95,24 @@ inline int WindowsPcAttrAt(const PtySession& session, int row, int col) {
     const int fg = cell.fg < 0 ? 7 : cell.fg, bg = cell.bg < 0 ? 0 : cell.bg;
     if (fg > 15 || bg > 15) return -1;
     return PcColourOfAnsi(bg) << 4 | PcColourOfAnsi(fg);
+}
+
+// What a program whose console is its own shows after a failure, and waits for a key after.
+inline const std::string KeyToClose = "Press a key to close this window.";
+
+// The program waits with KeyToClose on screen, reading keys: one is pressed.
+inline bool PressKeyToClose(PtySession& session, int timeoutMs = WineStartMs) {
+    if (!session.WaitUntil([&] { return session.ScreenContains(KeyToClose) && !(session.Modes().c_lflag & ECHO); },
+                           timeoutMs))
+        return false;
+    session.Type("x");
+    return true;
+}
+
+// `exe` started through `cmd /c`, as from a command prompt: the console is shared with cmd.
+inline PtyOptions ThroughCmd(const TempWorld& world, const std::string& exe, std::vector<std::string> args = {}) {
+    args.insert(args.begin(), {"/c", WinePath(exe)});
+    return UnderWine(world, "cmd", std::move(args));
 }
 
 // The program ended on its own with `code`, and wine's console gave the terminal back as the

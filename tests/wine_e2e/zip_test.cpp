@@ -59,6 +59,15 @@ TEST(WindowsZip, HoldsTheProgramsTheGuideAndTheDemoAsCrLfText) {
         for (size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1))
             ASSERT_TRUE(at > 0 && bytes[at - 1] == '\r') << "a line without CR at byte " << at;
     }
+    // The guide is Windows users' own: UTF-8 for Notepad, and no Linux command in it.
+    const std::string guide = ReadFileBytes(zip.folder + "/README.txt");
+    EXPECT_EQ(guide.substr(0, 3), "\xEF\xBB\xBF");
+    for (const char* linux : {"make ", "apt", "iconv", "man ", "sudo", "$TAVRILON", "~/", "/etc"})
+        EXPECT_EQ(guide.find(linux), std::string::npos) << linux;
+    for (const char* told : {"Extract all", "demo.bat", "%USERPROFILE%\\tavrilon.cfg", "%ProgramData%\\tavrilon\\tavrilon.conf",
+                             "%APPDATA%\\tavrilon\\tavrilon.conf", "mapped network drive", "TAVRILON_LPT1", "printer:NAME",
+                             "mikconv --list", "Runtime error", "replaces the previous report"})
+        EXPECT_NE(guide.find(told), std::string::npos) << told;
     for (const char* program : {"listcheck", "namecheck", "egncheck", "viewfile", "makeregister", "makedemo"}) {
         SCOPED_TRACE(program);
         const std::string exe = zip.folder + "/" + program + ".exe";
@@ -87,6 +96,10 @@ TEST(WindowsZip, TheDemoReachesTheListPromptAndTheVersionIsPrinted) {
         << session.Dump();
     session.TypeKeys("<Esc>");
     ASSERT_TRUE(session.WaitForText("listcheck ended with exit code 0", WineStartMs)) << session.Dump();
+    // demo.bat ends with a pause, for a window a double click opened.
+    ASSERT_TRUE(session.WaitForText("Press any key", WineStartMs)) << session.Dump();
+    EXPECT_FALSE(session.WaitForExit(1000).exited) << "demo.bat ended without its pause";
+    session.Type("x");
     ExpectWindowsProgramEnded(session, 0);
     EXPECT_TRUE(HostFileExists(zip.folder + "/demo/run/tavrilon.txt"));
 
