@@ -65,7 +65,7 @@ int Cp1251ByteOf(char32_t c) {
 }
 
 std::string Described(char32_t c) {
-    const std::string code = Hex(c > 0xFFFF ? "U+%06X" : "U+%04X", static_cast<unsigned>(c));
+    const std::string code = Hex("U+%04X", static_cast<unsigned>(c));
     if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0xAD || IsSurrogate(c)) return code;
     std::string shown = "'";
     AppendUtf8(shown, c);

@@ -75,7 +75,21 @@ public:
     bool Works() const { return works; }
 
 private:
-    void SetImmutable(bool on);
+    std::string path;
+    bool works = false;
+};
+
+// A folder (made here, empty) in which no one may create a file, in the same ways; Works()
+// tells whether this system refuses it (Windows lets anyone write into a read-only folder).
+class UnwritableFolder {
+public:
+    explicit UnwritableFolder(const std::string& hostPath);
+    ~UnwritableFolder();
+    UnwritableFolder(const UnwritableFolder&) = delete;
+    UnwritableFolder& operator=(const UnwritableFolder&) = delete;
+    bool Works() const { return works; }
+
+private:
     std::string path;
     bool works = false;
 };
