@@ -25,7 +25,7 @@ build:
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRILON_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# The four programs and their man pages under $(DESTDIR)$(PREFIX).
+# The four programs, mikconv and their man pages under $(DESTDIR)$(PREFIX).
 install: build
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 

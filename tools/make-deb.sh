@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # `make deb`: the Debian package tavrilon from a release build in <build dir> (configured with
-# the prefix /usr): the four programs stripped, their man pages compressed, README, changelog
-# and copyright in /usr/share/doc/tavrilon, every file owned by root, the run-time
-# dependencies as dpkg-shlibdeps finds them. The version is the one CMake's project() gives.
+# the prefix /usr): the four programs and mikconv stripped, their man pages compressed,
+# README, changelog and copyright in /usr/share/doc/tavrilon, every file owned by root, the
+# run-time dependencies as dpkg-shlibdeps finds them. The version is the one CMake's project() gives.
 # Then lintian checks it; an error fails. Prints the package's path last.
 set -eu
 cd "$(dirname "$0")/.."
@@ -77,7 +77,8 @@ Description: land-register checks for a social-care office
  number (EGN), namecheck and egncheck check typed names or numbers. Each writes
  every hit into a report and shows it in a full-screen viewer that scrolls,
  searches, keeps bookmarks and prints; viewfile is that viewer alone. Texts are
- Bulgarian in the MIK code page.
+ Bulgarian in the MIK code page; mikconv converts spreadsheet exports to the
+ list file and the reports and protocols to UTF-8 for other editors.
 CONTROL
 (cd "$stage" && find usr -type f -printf '%P\n' | sort | sed 's|^|usr/|' | xargs md5sum) > "$stage/DEBIAN/md5sums"
 find "$stage" -type d -exec chmod 0755 {} +

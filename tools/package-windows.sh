@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # package-windows.sh BUILD: the zip for an office's IT person, beside the Windows programs in
-# BUILD/bin: the four programs, the sample-register and demo generators, the guide and the
-# licence as CR LF text, and demo.bat, which makes the demo register and runs listcheck on it.
+# BUILD/bin: the four programs, mikconv, the sample-register and demo generators, the guide and
+# the licence as CR LF text, and demo.bat, which makes the demo register and runs listcheck on it.
 set -eu
 build=$1
 bin="$build/bin"
@@ -10,7 +10,7 @@ name="tavrilon${version:+-$version}-windows-x86_64"
 stage="$build/$name"
 rm -rf "$stage" "$build/$name.zip"
 mkdir -p "$stage"
-for program in listcheck namecheck egncheck viewfile makeregister makedemo; do
+for program in listcheck namecheck egncheck viewfile mikconv makeregister makedemo; do
   cp "$bin/$program.exe" "$stage/"
 done
 # Text for Notepad: CR LF line ends.

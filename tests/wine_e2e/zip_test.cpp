@@ -49,8 +49,8 @@ TEST(WindowsZip, HoldsTheProgramsTheGuideAndTheDemoAsCrLfText) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(zip.folder)) names.insert(entry.path().filename().string());
     EXPECT_EQ(names, (std::set<std::string>{"listcheck.exe", "namecheck.exe", "egncheck.exe", "viewfile.exe",
-                                            "makeregister.exe", "makedemo.exe", "README.txt", "LICENSE.txt",
-                                            "demo.bat"}));
+                                            "mikconv.exe", "makeregister.exe", "makedemo.exe", "README.txt",
+                                            "LICENSE.txt", "demo.bat"}));
     EXPECT_EQ(fs::path(zip.folder).filename().string(), "tavrilon-" TAVRILON_VERSION "-windows-x86_64");
     for (const char* text : {"README.txt", "LICENSE.txt", "demo.bat"}) {
         SCOPED_TRACE(text);
@@ -59,7 +59,7 @@ TEST(WindowsZip, HoldsTheProgramsTheGuideAndTheDemoAsCrLfText) {
         for (size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1))
             ASSERT_TRUE(at > 0 && bytes[at - 1] == '\r') << "a line without CR at byte " << at;
     }
-    for (const char* program : {"listcheck", "namecheck", "egncheck", "viewfile", "makeregister", "makedemo"}) {
+    for (const char* program : {"listcheck", "namecheck", "egncheck", "viewfile", "mikconv", "makeregister", "makedemo"}) {
         SCOPED_TRACE(program);
         const std::string exe = zip.folder + "/" + program + ".exe";
         const std::string headers = CommandOutput("x86_64-w64-mingw32-objdump -p -h " + Quoted(exe));
