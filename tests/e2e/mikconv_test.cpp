@@ -56,19 +56,13 @@ std::string WithWork(std::string text, const TempWorld& world) {
     return text;
 }
 
-// A list line: the EGN blank-padded to 10, the name in MIK, CR LF.
-std::string Person(std::string egn, std::string_view name) {
-    egn.resize(std::max<size_t>(egn.size(), 10), ' ');
-    return egn + M(name) + "\r\n";
-}
-
 const std::string Csv = "\xEF\xBB\xBFИме;ЕГН;Бележка\n"
                         "\"Петрова, Мария\";7001011234;\n"
                         "\"Иван \"\"Ваньо\"\"\";142011234;нов\n"
                         ";;\n"
                         "Няма Такъв;1111111111;\n";
 const std::string CsvList =
-    Person("7001011234", "Петрова, Мария") + Person("0142011234", "Иван \"Ваньо\"") + Person("1111111111", "Няма Такъв");
+    ListLine("7001011234", "Петрова, Мария") + ListLine("0142011234", "Иван \"Ваньо\"") + ListLine("1111111111", "Няма Такъв");
 const std::string Report = M("ПЕТРОВА МАРИЯ   ╔═╗ 7001011234 преписка F001") + "\r\n";
 const std::string OldList = "1111111111OLD\r\n";
 
@@ -102,7 +96,7 @@ const std::vector<Case>& Cases() {
         {"standard input to a file", {}, {"--to-mik", "-", "mik.txt"}, "ЕГН\r\nИме", 0,
          {{"mik.txt", M("ЕГН") + "\r\n" + M("Име") + "\r\n"}}, "", ""},
         {"standard input to standard output", {}, {"--list", "-", "-"}, "EGN,Name\n7001011234,Петрова\n", 0, {},
-         Person("7001011234", "Петрова"), ""},
+         ListLine("7001011234", "Петрова"), ""},
         {"a character outside MIK leaves the old list and nothing else",
          {{"list.csv", "ЕГН;Име\n7001011234;Müller\n"}, {"SOC.txt", OldList}}, {"--list", "list.csv", "SOC.txt"}, "", 1, {},
          "", "mikconv: cannot convert list.csv ({work}/list.csv): line 2, column 13: 'ü' (U+00FC) is not in MIK\n"},
@@ -164,8 +158,8 @@ TEST(MikconvE2E, AFolderNoOneMayWriteIntoIsNamedAndKeptEmpty) {
 }
 
 TEST(MikconvE2E, ListCheckOnAListMadeFromAUtf8CsvWritesWhatTheTypedListGives) {
-    const std::string typed = Person("7001011234", "ПЕТРОВА МАРИЯ") + Person("0142011234", "ДИМИТРОВ ДИМИТЪР") +
-                              Person("1111111111", "НЯМА ТАКЪВ");
+    const std::string typed = ListLine("7001011234", "ПЕТРОВА МАРИЯ") + ListLine("0142011234", "ДИМИТРОВ ДИМИТЪР") +
+                              ListLine("1111111111", "НЯМА ТАКЪВ");
     const std::string csv = "Име,ЕГН\n\"ПЕТРОВА МАРИЯ\",7001011234\n\"ДИМИТРОВ ДИМИТЪР\",142011234\nНЯМА ТАКЪВ,1111111111\n";
     struct Outcome {
         std::string report, protocol;

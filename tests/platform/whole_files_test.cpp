@@ -16,15 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::set<std::string> NamesIn(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(HostFsPath(folder))) {
-        const std::u8string name = entry.path().filename().u8string();
-        names.emplace(name.begin(), name.end());
-    }
-    return names;
-}
-
 const std::string Bytes = "\x8F\xA5\r\n\x1A\r\nafter Ctrl-Z\n\0end"s;
 
 TEST(WholeFiles, ReadGivesEveryByteAsItIs) {

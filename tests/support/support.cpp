@@ -150,6 +150,15 @@ bool HostFileExists(const std::string& hostPath) { return fs::exists(HostFsPath(
 
 void MakeDirs(const std::string& hostPath) { fs::create_directories(HostFsPath(hostPath)); }
 
+std::set<std::string> NamesIn(const std::string& hostFolder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(HostFsPath(hostFolder))) {
+        const std::u8string name = entry.path().filename().u8string();
+        names.emplace(name.begin(), name.end());
+    }
+    return names;
+}
+
 ProgramEnded RunInProcess(const std::function<void()>& program) {
     try {
         program();

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -106,6 +107,8 @@ void WriteFileBytes(const std::string& hostPath, std::string_view bytes);
 std::string ReadFileBytes(const std::string& hostPath);
 bool HostFileExists(const std::string& hostPath);
 void MakeDirs(const std::string& hostPath);
+// The names of what a host folder holds (UTF-8), to see that nothing more was left there.
+std::set<std::string> NamesIn(const std::string& hostFolder);
 
 // Runs `program` in-process under the active (scripted) console until it ends; returns how
 // it ended. A program that returns without ending gives exitCode -100.
