@@ -25,8 +25,8 @@ build:
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRILON_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# The four programs (stripped) and their man pages under $(DESTDIR)$(PREFIX); uninstall
-# removes what the last install put there.
+# The four programs (stripped), mikconv and their man pages under $(DESTDIR)$(PREFIX);
+# uninstall removes what the last install put there.
 install: build
 	@DESTDIR="$(DESTDIR)" PREFIX="$(PREFIX)" ./tools/install.sh install $(BUILD)
 

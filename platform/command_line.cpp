@@ -27,6 +27,23 @@ std::string UsageText(const CommandLine& line) {
     EndProcess(std::ferror(stdout) ? 1 : 0);
 }
 
+// One of the tool's own options, with its value: after '=' in the same argument, or the next
+// argument (which `at` then passes).
+GivenOption OwnOption(const CommandLine& line, std::string_view arg, int& at, int argc, char** argv) {
+    const size_t equals = arg.find('=');
+    const std::string_view name = arg.substr(0, equals);
+    for (const ProgramOption& option : line.options) {
+        if (name != option.name) continue;
+        if (!option.takesValue && equals != std::string_view::npos)
+            RefuseArgument(line, "option '" + std::string(name) + "' takes no value");
+        if (!option.takesValue || equals != std::string_view::npos)
+            return {std::string(name), equals == std::string_view::npos ? "" : std::string(arg.substr(equals + 1))};
+        if (at + 1 >= argc) RefuseArgument(line, "option '" + std::string(name) + "' needs a value");
+        return {std::string(name), argv[++at]};
+    }
+    RefuseArgument(line, "unknown option '" + std::string(arg) + "'");
+}
+
 }  // namespace
 
 const char* TavrilonVersion() { return TAVRILON_VERSION; }
@@ -40,9 +57,10 @@ void RefuseArgument(const CommandLine& line, const std::string& what) {
     EndProcess(2);
 }
 
-std::vector<std::string> TakeCommandLine(int argc, char** argv, const CommandLine& line) {
+GivenArguments TakeCommandLineWithOptions(int argc, char** argv, const CommandLine& line) {
     SetProgramName(line.name);
-    std::vector<std::string> operands;
+    GivenArguments given;
+    std::vector<std::string>& operands = given.operands;
     bool optionsEnded = false;
     for (const std::string& argument : HostArguments(argc, argv)) {
         const std::string_view arg = argument;
@@ -50,13 +68,17 @@ std::vector<std::string> TakeCommandLine(int argc, char** argv, const CommandLin
         else if (!optionsEnded && (arg == "--help" || IsHostHelpOption(arg))) Print(UsageText(line));
         else if (!optionsEnded && arg == "--version")
             Print(std::string(line.name) + " (tavrilon) " + TavrilonVersion() + "\n");
-        else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') RefuseArgument(line, "unknown option '" + std::string(arg) + "'");
+        else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') given.options.push_back(OwnOption(line, arg, i, argc, argv));
         else operands.emplace_back(arg);
     }
     if (static_cast<int>(operands.size()) > line.maxOperands)
         RefuseArgument(line, "unexpected argument '" + operands[static_cast<size_t>(line.maxOperands)] + "'");
     if (static_cast<int>(operands.size()) < line.minOperands) RefuseArgument(line, std::string("missing ") + line.operand);
-    return operands;
+    return given;
+}
+
+std::vector<std::string> TakeCommandLine(int argc, char** argv, const CommandLine& line) {
+    return TakeCommandLineWithOptions(argc, argv, line).operands;
 }
 
 void RequireTerminal() {

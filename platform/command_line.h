@@ -7,11 +7,19 @@
 #include <string_view>
 #include <vector>
 
+// An option of a tool's own beyond --help and --version: a switch ("--list") or one that takes
+// a value ("--from cp866", also written "--from=cp866").
+struct ProgramOption {
+    const char* name;
+    bool takesValue = false;
+};
+
 // What a program or tool accepts. `usage` is what --help prints before the list of options
-// (English, ending in a newline); operands are the arguments that are not options, between
-// min and max of them. A Windows user reads `windowsUsage` instead where it is given, and with
-// `windowsNotes` after it the notes every full-screen program shares there (the configuration,
-// the settings files, the drives, the printer, the guide beside the programs).
+// (English, ending in a newline; it describes the tool's own options too); operands are the
+// arguments that are not options, between min and max of them. A Windows user reads
+// `windowsUsage` instead where it is given, and with `windowsNotes` after it the notes every
+// full-screen program shares there (the configuration, the settings files, the drives, the
+// printer, the guide beside the programs).
 struct CommandLine {
     const char* name;
     const char* usage;
@@ -20,6 +28,16 @@ struct CommandLine {
     const char* operand = "argument";   // what a missing operand is called ("folder")
     const char* windowsUsage = nullptr;
     bool windowsNotes = false;
+    std::vector<ProgramOption> options = {};
+};
+
+// A tool's own option as the command line gave it; `value` is "" for a switch.
+struct GivenOption {
+    std::string name, value;
+};
+struct GivenArguments {
+    std::vector<GivenOption> options;   // in the order given
+    std::vector<std::string> operands;
 };
 
 // Reads the command line: --help (on Windows also /? and -?) prints the usage to standard
@@ -29,6 +47,9 @@ struct CommandLine {
 // operand may begin with '-'. Returns the operands as UTF-8 (on Windows read from the UTF-16
 // command line, whatever argv holds). Also sets the program name the explanation lines carry.
 std::vector<std::string> TakeCommandLine(int argc, char** argv, const CommandLine& line);
+// The same for a tool with options of its own (line.options): those come back in the order
+// given; an option it does not name, a value missing or one given to a switch ends with 2.
+GivenArguments TakeCommandLineWithOptions(int argc, char** argv, const CommandLine& line);
 
 // Text for the user (UTF-8) on standard output or standard error: on the Windows console as its
 // characters (the console's code page cannot show them), redirected as the UTF-8 bytes.

@@ -33,6 +33,8 @@ std::string MikToUtf8(std::string_view mik);
 std::string Utf8ToMik(std::string_view utf8);
 // MIK text as the screen shows it: control bytes and 0x7F as the PC's glyphs.
 std::string MikGlyphsToUtf8(std::string_view mik);
+// One Unicode character as UTF-8, at the end of `out`.
+void AppendUtf8(std::string& out, char32_t c);
 // MIK's own upper case, for names, searches and answers alike: a-z to A-Z and the small
 // Cyrillic letters 0xA0-0xBF to their capitals 0x80-0x9F; every other byte unchanged.
 constexpr uint8_t UpCaseChar(uint8_t c) {

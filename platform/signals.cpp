@@ -22,24 +22,24 @@ void OnTerminatingSignal(int sig) {
     if (pendingSignal == 0) pendingSignal = sig;
 }
 
-sigset_t TerminatingSet() {
+}  // namespace
+
+sigset_t TerminatingSignalSet() {
     sigset_t set;
     sigemptyset(&set);
     for (int sig : TerminatingSignals) sigaddset(&set, sig);
     return set;
 }
 
-}  // namespace
-
 void InstallSignalHandlers() {
     // No SA_RESTART: a system call the signal lands in returns EINTR, and its caller looks at
     // the pending signal. A signal a parent blocked would never arrive, so they are unblocked.
     struct sigaction action {};
     action.sa_handler = OnTerminatingSignal;
-    action.sa_mask = TerminatingSet();
+    action.sa_mask = TerminatingSignalSet();
     action.sa_flags = 0;
     for (int sig : TerminatingSignals) sigaction(sig, &action, nullptr);
-    const sigset_t set = TerminatingSet();
+    const sigset_t set = TerminatingSignalSet();
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
@@ -58,7 +58,7 @@ void IgnoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
 bool WaitForDescriptor(int fd, short events, int timeoutMs) {
     // The signals are blocked from the last look at the flag until ppoll unblocks them, so
     // one that comes in between still ends the wait.
-    const sigset_t set = TerminatingSet();
+    const sigset_t set = TerminatingSignalSet();
     sigset_t outside;
     sigprocmask(SIG_BLOCK, &set, &outside);
     int ready = 0;

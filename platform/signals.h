@@ -3,7 +3,12 @@
 // disk files, which are always ready, and its waits are on handles.
 #pragma once
 
+#include <csignal>
+
 // Waits until fd is ready for `events` (POLLIN, POLLOUT) or timeoutMs (-1: no limit) have
 // passed; true when it is ready. A terminating signal, also one that came just before the
 // wait, ends the program instead. With fd -1 it is a pause that a signal cuts short.
 bool WaitForDescriptor(int fd, short events, int timeoutMs);
+// The terminating signals as one set, also for a short stretch of work that must not be cut
+// in the middle (a file replaced through a new one beside it), which blocks them meanwhile.
+sigset_t TerminatingSignalSet();

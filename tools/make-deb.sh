@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # `make deb`: the Debian package tavrilon from a release build in <build dir> (configured with
-# the prefix /usr): the four programs stripped, their man pages compressed, README, changelog
+# the prefix /usr): the four programs and mikconv stripped, their man pages compressed, README, changelog
 # and copyright in /usr/share/doc/tavrilon, the system's settings file
 # /etc/xdg/tavrilon/tavrilon.conf (a conffile, every setting commented out), every file owned
 # by root, the run-time dependencies as dpkg-shlibdeps finds them. The version is the one CMake's project() gives.
@@ -81,7 +81,8 @@ Description: land-register checks for a social-care office
  number (EGN), namecheck and egncheck check typed names or numbers. Each writes
  every hit into a report and shows it in a full-screen viewer that scrolls,
  searches, keeps bookmarks and prints; viewfile is that viewer alone. Texts are
- Bulgarian in the MIK code page.
+ Bulgarian in the MIK code page; mikconv converts spreadsheet exports to the
+ list file and the reports and protocols to UTF-8 for other editors.
 CONTROL
 (cd "$stage" && find usr -type f -printf '%P\n' | sort | sed 's|^|usr/|' | xargs md5sum) > "$stage/DEBIAN/md5sums"
 echo "$conffile" > "$stage/DEBIAN/conffiles"

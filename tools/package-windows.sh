@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # package-windows.sh BUILD [zip|msi|all]: what an office gets, beside the Windows programs in
 # BUILD/bin:
-# - the zip: the four programs, the sample-register and demo generators, the Windows guide
+# - the zip: the four programs, mikconv, the sample-register and demo generators, the Windows guide
 #   README.txt, the licence and demo.bat, which makes the demo register and runs listcheck on it;
-# - the installer (tools/make-msi.sh): the four programs, the guide and the licence into
+# - the installer (tools/make-msi.sh): the four programs, mikconv, the guide and the licence into
 #   %ProgramFiles%\tavrilon, on PATH, with Start-menu entries. Its staged files stay in
 #   BUILD/msi-stage, for the installer's tests.
 # Texts are for Notepad: CR LF line ends; the guide, UTF-8, starts with a byte-order mark.
@@ -13,8 +13,8 @@ what=${2:-all}
 bin="$build/bin"
 version=$(sed -n 's/^project(tavrilon[^)]*VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 name="tavrilon${version:+-$version}-windows-x86_64"
-# The programs each package holds (mikconv is one of both).
-installed_programs="listcheck namecheck egncheck viewfile"
+# The programs each package holds.
+installed_programs="listcheck namecheck egncheck viewfile mikconv"
 zip_programs="$installed_programs makeregister makedemo"
 # The Start-menu entries: program and description.
 menu_entries=(

@@ -40,7 +40,7 @@ in_root apt-get update -qq
 in_root apt-get install -y -qq -o Dpkg::Use-Pty=0 "/tmp/$package.deb" >/dev/null
 answer=$(in_root listcheck --version)
 [ "$answer" = "listcheck ($package) $version" ] || fail "listcheck --version said '$answer'"
-for program in namecheck egncheck viewfile; do
+for program in namecheck egncheck viewfile mikconv; do
   in_root "$program" --version >/dev/null || fail "$program --version failed"
 done
 # The system's settings file: a conffile that sets nothing and that the programs read without

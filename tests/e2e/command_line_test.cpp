@@ -104,6 +104,7 @@ std::vector<Invocation> CommonInvocations() {
         {"viewfile", {"otchet.txt", "extra"}},
         {"makeregister", {"register", "5", "1", "R", "extra"}},
         {"makedemo", {"demo", "extra"}},
+        {"mikconv", {"--list", "list.csv", "SOC.txt", "extra"}},
     };
     for (const auto& [p, extra] : oneTooMany) {
         runs.push_back({p, {"--help"}, {0, "Usage: " + p, "", true}});
@@ -118,6 +119,8 @@ std::vector<Invocation> CommonInvocations() {
     for (const std::string& tool : Tools) runs.push_back({tool, {}, {2, "", Refusal(tool, "missing folder")}});
     runs.push_back({"makeregister", {"register", "many"}, {2, "", Refusal("makeregister", "not a number of records: 'many'")}});
     runs.push_back({"makeregister", {"register", "5", "1", "RR"}, {2, "", Refusal("makeregister", "not a drive letter: 'RR'")}});
+    runs.push_back({"mikconv", {}, {2, "", Refusal("mikconv", "missing file name")}});
+    runs.push_back({"mikconv", {"--list", "--bogus", "list.csv", "SOC.txt"}, {2, "", Refusal("mikconv", "unknown option '--bogus'")}});
     return runs;
 }
 

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // UTF-8 values made MIK.
@@ -72,6 +74,13 @@ inline std::string NotaryHit(const char* name, const char* egn, const char* appN
 }
 inline std::string AreaHit(const char* name, const char* egn, const char* areaName) {
     return PadRight(M(name), 20) + "   " + egn + M(" землище ") + PadRight(M(areaName), 20) + "\r\n";
+}
+
+// A list line as mikconv makes one: the EGN blank-padded to 10 columns, then the name, both
+// UTF-8 here and MIK in the line, and CR LF.
+inline std::string ListLine(std::string egn, std::string_view name) {
+    egn.resize(std::max<size_t>(egn.size(), 10), ' ');
+    return M(egn) + M(name) + "\r\n";
 }
 
 // A Social Care list (SOC.txt) of two persons, a line each: the first is in the main land

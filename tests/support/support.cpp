@@ -90,18 +90,11 @@ TempWorld::~TempWorld() {
     fs::current_path(oldCwd, ec);
 }
 
-UnwritableFile::UnwritableFile(const std::string& hostPath, std::string_view bytes) : path(hostPath) {
-    WriteFileBytes(path, bytes);
-    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    SetImmutable(true);
-    works = !std::ofstream(path, std::ios::binary | std::ios::app);
-}
+namespace {
 
-UnwritableFile::~UnwritableFile() { SetImmutable(false); }
-
-// Root writes past the permission bits, but not into an immutable file. Elsewhere the
-// permission bits are enough.
-void UnwritableFile::SetImmutable([[maybe_unused]] bool on) {
+// Root writes past the permission bits, but not into an immutable file or folder. Elsewhere
+// the permission bits are enough.
+void SetImmutable([[maybe_unused]] const std::string& path, [[maybe_unused]] bool on) {
 #ifdef __linux__
     if (geteuid() != 0) return;
     const int fd = open(path.c_str(), O_RDONLY);
@@ -114,6 +107,30 @@ void UnwritableFile::SetImmutable([[maybe_unused]] bool on) {
     close(fd);
 #endif
 }
+
+}  // namespace
+
+UnwritableFile::UnwritableFile(const std::string& hostPath, std::string_view bytes) : path(hostPath) {
+    WriteFileBytes(path, bytes);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    SetImmutable(path, true);
+    works = !std::ofstream(path, std::ios::binary | std::ios::app);
+}
+
+UnwritableFile::~UnwritableFile() { SetImmutable(path, false); }
+
+UnwritableFolder::UnwritableFolder(const std::string& hostPath) : path(hostPath) {
+    MakeDirs(path);
+    fs::permissions(HostFsPath(path), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    SetImmutable(path, true);
+    const std::string probe = path + "/probe";
+    works = !std::ofstream(HostFsPath(probe), std::ios::binary);
+    std::error_code ec;
+    if (!works) fs::remove(HostFsPath(probe), ec);
+}
+
+UnwritableFolder::~UnwritableFolder() { SetImmutable(path, false); }
 
 fs::path HostFsPath(const std::string& hostPath) {
     return fs::path(std::u8string(hostPath.begin(), hostPath.end()));
@@ -141,6 +158,15 @@ std::string ReadFileBytes(const std::string& hostPath) {
 bool HostFileExists(const std::string& hostPath) { return fs::exists(HostFsPath(hostPath)); }
 
 void MakeDirs(const std::string& hostPath) { fs::create_directories(HostFsPath(hostPath)); }
+
+std::set<std::string> NamesIn(const std::string& hostFolder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(HostFsPath(hostFolder))) {
+        const std::u8string name = entry.path().filename().u8string();
+        names.emplace(name.begin(), name.end());
+    }
+    return names;
+}
 
 ProgramEnded RunInProcess(const std::function<void()>& program) {
     try {

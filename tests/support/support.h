@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -80,7 +81,21 @@ public:
     bool Works() const { return works; }
 
 private:
-    void SetImmutable(bool on);
+    std::string path;
+    bool works = false;
+};
+
+// A folder (made here, empty) in which no one may create a file, in the same ways; Works()
+// tells whether this system refuses it (Windows lets anyone write into a read-only folder).
+class UnwritableFolder {
+public:
+    explicit UnwritableFolder(const std::string& hostPath);
+    ~UnwritableFolder();
+    UnwritableFolder(const UnwritableFolder&) = delete;
+    UnwritableFolder& operator=(const UnwritableFolder&) = delete;
+    bool Works() const { return works; }
+
+private:
     std::string path;
     bool works = false;
 };
@@ -97,6 +112,8 @@ void WriteFileBytes(const std::string& hostPath, std::string_view bytes);
 std::string ReadFileBytes(const std::string& hostPath);
 bool HostFileExists(const std::string& hostPath);
 void MakeDirs(const std::string& hostPath);
+// The names of what a host folder holds (UTF-8), to see that nothing more was left there.
+std::set<std::string> NamesIn(const std::string& hostFolder);
 
 // Runs `program` in-process under the active (scripted) console until it ends; returns how
 // it ended. A program that returns without ending gives exitCode -100.

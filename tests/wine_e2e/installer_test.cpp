@@ -134,7 +134,7 @@ TEST(WindowsInstaller, TablesHoldTheFilesThePathEntryAndTheUpgrade) {
     for (const char* table : {"File", "Environment", "Upgrade", "InstallExecuteSequence"})
         EXPECT_NE(tables.output.find(std::string(table) + "\n"), std::string::npos) << table;
     const std::string files = Command("msiinfo export " + Quoted(msi) + " File").output;
-    for (const char* file : {"listcheck.exe", "namecheck.exe", "egncheck.exe", "viewfile.exe", "README.txt", "LICENSE.txt",
+    for (const char* file : {"listcheck.exe", "namecheck.exe", "egncheck.exe", "viewfile.exe", "mikconv.exe", "README.txt", "LICENSE.txt",
                              "listcheck.lnk", "namecheck.lnk", "egncheck.lnk", "viewfile.lnk"})
         EXPECT_NE(files.find(std::string("\t") + file + "\t"), std::string::npos) << file;
     for (const char* zipOnly : {"makeregister", "makedemo", "demo.bat"}) EXPECT_EQ(files.find(zipOnly), std::string::npos) << zipOnly;
@@ -156,7 +156,7 @@ TEST(WindowsInstaller, InstallsUpgradesAndUninstallsInAFreshPrefix) {
     const std::string installDir = prefix.DriveC() + "/Program Files/tavrilon";
     const CommandRun install = prefix.Wine("msiexec /i " + Quoted(WinePath(msi)) + " /qn");
     ASSERT_EQ(install.code, 0) << install.output;
-    for (const char* file : {"listcheck.exe", "namecheck.exe", "egncheck.exe", "viewfile.exe", "README.txt", "LICENSE.txt"})
+    for (const char* file : {"listcheck.exe", "namecheck.exe", "egncheck.exe", "viewfile.exe", "mikconv.exe", "README.txt", "LICENSE.txt"})
         EXPECT_TRUE(fs::exists(installDir + "/" + file)) << file;
     EXPECT_FALSE(fs::exists(installDir + "/makeregister.exe"));
     const CommandRun version = prefix.Wine("'C:\\Program Files\\tavrilon\\listcheck.exe' --version");
@@ -203,7 +203,7 @@ TEST(WindowsInstaller, InstallsUpgradesAndUninstallsInAFreshPrefix) {
     const CommandRun uninstall = prefix.Wine("msiexec /x " + Quoted(WinePath(newerMsi)) + " /qn");
     ASSERT_EQ(uninstall.code, 0) << uninstall.output;
     EXPECT_EQ(prefix.InstalledProducts(), 0);
-    for (const char* file : {"listcheck.exe", "namecheck.exe", "egncheck.exe", "viewfile.exe", "README.txt", "LICENSE.txt"})
+    for (const char* file : {"listcheck.exe", "namecheck.exe", "egncheck.exe", "viewfile.exe", "mikconv.exe", "README.txt", "LICENSE.txt"})
         EXPECT_FALSE(fs::exists(installDir + "/" + file)) << file;
     EXPECT_EQ(ReadFileBytes(installDir + "/tavrilon.txt"), "a report");
     EXPECT_EQ(MenuFolder(prefix), "") << "the Start-menu folder is left";

@@ -49,8 +49,8 @@ TEST(WindowsZip, HoldsTheProgramsTheGuideAndTheDemoAsCrLfText) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(zip.folder)) names.insert(entry.path().filename().string());
     EXPECT_EQ(names, (std::set<std::string>{"listcheck.exe", "namecheck.exe", "egncheck.exe", "viewfile.exe",
-                                            "makeregister.exe", "makedemo.exe", "README.txt", "LICENSE.txt",
-                                            "demo.bat"}));
+                                            "mikconv.exe", "makeregister.exe", "makedemo.exe", "README.txt",
+                                            "LICENSE.txt", "demo.bat"}));
     EXPECT_EQ(fs::path(zip.folder).filename().string(), "tavrilon-" TAVRILON_VERSION "-windows-x86_64");
     for (const char* text : {"README.txt", "LICENSE.txt", "demo.bat"}) {
         SCOPED_TRACE(text);
@@ -68,7 +68,7 @@ TEST(WindowsZip, HoldsTheProgramsTheGuideAndTheDemoAsCrLfText) {
                              "%APPDATA%\\tavrilon\\tavrilon.conf", "mapped network drive", "TAVRILON_LPT1", "printer:NAME",
                              "mikconv --list", "Runtime error", "replaces the previous report"})
         EXPECT_NE(guide.find(told), std::string::npos) << told;
-    for (const char* program : {"listcheck", "namecheck", "egncheck", "viewfile", "makeregister", "makedemo"}) {
+    for (const char* program : {"listcheck", "namecheck", "egncheck", "viewfile", "mikconv", "makeregister", "makedemo"}) {
         SCOPED_TRACE(program);
         const std::string exe = zip.folder + "/" + program + ".exe";
         const std::string headers = CommandOutput("x86_64-w64-mingw32-objdump -p -h " + Quoted(exe));
