@@ -29,7 +29,8 @@ std::string UsageText(const CommandLine& line) {
 
 // One of the tool's own options, with its value: after '=' in the same argument, or the next
 // argument (which `at` then passes).
-GivenOption OwnOption(const CommandLine& line, std::string_view arg, int& at, int argc, char** argv) {
+GivenOption OwnOption(const CommandLine& line, const std::vector<std::string>& arguments, size_t& at) {
+    const std::string_view arg = arguments[at];
     const size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
     for (const ProgramOption& option : line.options) {
@@ -38,8 +39,8 @@ GivenOption OwnOption(const CommandLine& line, std::string_view arg, int& at, in
             RefuseArgument(line, "option '" + std::string(name) + "' takes no value");
         if (!option.takesValue || equals != std::string_view::npos)
             return {std::string(name), equals == std::string_view::npos ? "" : std::string(arg.substr(equals + 1))};
-        if (at + 1 >= argc) RefuseArgument(line, "option '" + std::string(name) + "' needs a value");
-        return {std::string(name), argv[++at]};
+        if (at + 1 >= arguments.size()) RefuseArgument(line, "option '" + std::string(name) + "' needs a value");
+        return {std::string(name), arguments[++at]};
     }
     RefuseArgument(line, "unknown option '" + std::string(arg) + "'");
 }
@@ -62,13 +63,14 @@ GivenArguments TakeCommandLineWithOptions(int argc, char** argv, const CommandLi
     GivenArguments given;
     std::vector<std::string>& operands = given.operands;
     bool optionsEnded = false;
-    for (const std::string& argument : HostArguments(argc, argv)) {
-        const std::string_view arg = argument;
+    const std::vector<std::string> arguments = HostArguments(argc, argv);
+    for (size_t at = 0; at < arguments.size(); ++at) {
+        const std::string_view arg = arguments[at];
         if (!optionsEnded && arg == "--") optionsEnded = true;
         else if (!optionsEnded && (arg == "--help" || IsHostHelpOption(arg))) Print(UsageText(line));
         else if (!optionsEnded && arg == "--version")
             Print(std::string(line.name) + " (tavrilon) " + TavrilonVersion() + "\n");
-        else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') given.options.push_back(OwnOption(line, arg, i, argc, argv));
+        else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') given.options.push_back(OwnOption(line, arguments, at));
         else operands.emplace_back(arg);
     }
     if (static_cast<int>(operands.size()) > line.maxOperands)

@@ -40,7 +40,7 @@ constexpr const char* Usage =
     "  --to ENCODING    what --from-mik writes: utf-8 (the default) or cp1251\n"
     "See mikconv(1).\n";
 
-const CommandLine Line{"mikconv", Usage, 2, 2, "file name",
+const CommandLine Line{"mikconv", Usage, 2, 2, "file name", nullptr, false,
                        {{"--to-mik"}, {"--from-mik"}, {"--list"}, {"--from", true}, {"--to", true}}};
 
 enum class Mode { None, ToMik, FromMik, List };
@@ -115,7 +115,7 @@ Conversion Converted(const Request& request, const std::string& input) {
     return TextToMik(input, request.from);
 }
 
-void WriteOutput(const Request& request, const Conversion& conversion) {
+void WriteConverted(const Request& request, const Conversion& conversion) {
     const Encoding written = request.mode == Mode::FromMik ? request.to : Encoding::Mik;
     WholeFileFailure failure;
     const bool ok = request.out == "-"
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
     if (!conversion.ok)
         Fail("cannot convert " + Shown(request.in, "standard input") + ": line " + std::to_string(conversion.failure.at.line) +
              ", column " + std::to_string(conversion.failure.at.column) + ": " + conversion.failure.reason);
-    WriteOutput(request, conversion);
+    WriteConverted(request, conversion);
     std::string notes;
     for (const ListNote& note : conversion.notes)
         notes += ProgramName() + ": " + inName + ", line " + std::to_string(note.line) + ": " + note.text + "\n";
