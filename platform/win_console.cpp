@@ -151,6 +151,7 @@ bool WindowsConsole::Pump(int timeoutMs) {
     const DWORD waited = WaitForSingleObject(input, static_cast<DWORD>(timeoutMs));
     bool gotInput = false;
     DWORD count = 0;
+    const size_t before = keys.size();
     if (waited == WAIT_OBJECT_0 && GetNumberOfConsoleInputEvents(input, &count) && count > 0) {
         std::array<INPUT_RECORD, RecordsPerRead> records;
         DWORD read = 0;
@@ -167,6 +168,7 @@ bool WindowsConsole::Pump(int timeoutMs) {
     } else if (waited == WAIT_FAILED) {
         ExitProgram(ExitOnHangUp);
     }
+    TakeStoppingEscape(keys, before);
     if (gotInput) FollowMouse();
     TakeControlEvents();
     return gotInput;
