@@ -39,13 +39,6 @@ int HoldAgainstOtherRuns(std::string_view dosName, const std::string& host, int 
     return 0;
 }
 
-// Creating replaces an existing file, but the file is opened without truncating, looked at and
-// held first, so a refusal truncates nothing. A world-writable sticky directory (a shared
-// folder) is where another user can plant a symlink, a file of their own or a hard link to one
-// of ours under our name: there no symlink is followed, a file owned by neither this user nor
-// the directory's owner is not taken, and neither is a file with a second name. Anything but a
-// regular file under the name is refused everywhere. Each refusal is noted for the line that
-// says what failed.
 // Why the file under a name about to be created may not be emptied (0: it may): `dir` is the
 // folder's status, `shared` whether that folder is a shared one.
 int RefusalBeforeTruncating(std::string_view dosName, const std::string& host, int fd, bool shared,
@@ -63,6 +56,13 @@ int RefusalBeforeTruncating(std::string_view dosName, const std::string& host, i
     return refusal ? DosAccessDenied : HoldAgainstOtherRuns(dosName, host, fd);
 }
 
+// Creating replaces an existing file, but the file is opened without truncating, looked at and
+// held first, so a refusal truncates nothing. A world-writable sticky directory (a shared
+// folder) is where another user can plant a symlink, a file of their own or a hard link to one
+// of ours under our name: there no symlink is followed, a file owned by neither this user nor
+// the directory's owner is not taken, and neither is a file with a second name. Anything but a
+// regular file under the name is refused everywhere. Each refusal is noted for the line that
+// says what failed.
 int OpenForCreating(std::string_view dosName, const std::string& host, int& fd) {
     struct stat dir {};
     const bool shared = ::stat(HostDirectoryOf(host).c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) &&

@@ -6,8 +6,9 @@
 // register's own system may have its tables open while the programs read them. A file that
 // is created is held against other runs: others may read it but neither write nor delete it
 // while it is open, so a second run that would create it meets a sharing violation. A file
-// that another program holds without sharing is a sharing violation too, DOS code 5. Only disk files
-// are opened: a device (by its reserved name or as GetFileType tells) is refused with 5.
+// that another program holds without sharing is a sharing violation too, DOS code 5. Only
+// disk files are opened: a device (by its reserved name or as GetFileType tells) is refused
+// with 5.
 #include "platform/platform.h"
 #include "platform/explain.h"
 #include "platform/open_files.h"
