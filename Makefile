@@ -12,7 +12,7 @@ PREFIX     ?= /usr/local
 DESTDIR    ?=
 PROGRAM    ?= listcheck
 
-.PHONY: all deps build install uninstall deb test-package test bench demo fuzz windows msi windows-programs clean
+.PHONY: all deps build install uninstall deb test-package test check-valgrind bench demo fuzz windows msi windows-programs clean
 
 all: build
 
@@ -77,9 +77,19 @@ test: deps
 	  -DTAVRILON_HOST_TEST_BIN=$(abspath $(TESTBUILD))/bin -DTAVRILON_WINDOWS_RELEASE=$(abspath $(WINBUILD)) >/dev/null
 	@cmake --build $(WINTESTBUILD) -j $(JOBS)
 	@./tools/test-windows.sh $(WINTESTBUILD) $(JOBS)
+	@$(MAKE) --no-print-directory check-valgrind
 	@$(MAKE) --no-print-directory deb
 	@if [ "$$(id -u)" -eq 0 ]; then ./tools/test-package.sh $(DEBBUILD)/tavrilon_*.deb; \
 	  else echo "test-package skipped: it needs root (run 'sudo make test-package')"; fi
+
+# One listcheck run from its prompts to the viewer under valgrind (memcheck), on the programs
+# of `make build` (the sanitizers' build cannot run under it), driven in a pseudo-terminal by
+# the end-to-end tests of the test build: any error valgrind reports fails it.
+check-valgrind: deps build
+	@cmake -S . -B $(TESTBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVRILON_SANITIZE=ON \
+	  -DCMAKE_RUNTIME_OUTPUT_DIRECTORY=$(abspath $(TESTBUILD))/bin >/dev/null
+	@cmake --build $(TESTBUILD) -j $(JOBS) --target test_e2e
+	@TAVRILON_VALGRIND_BIN_DIR=$(abspath $(BUILD))/bin $(TESTBUILD)/bin/test_e2e --gtest_filter='ValgrindE2E.*'
 
 bench: deps
 	@cmake -S . -B $(BENCHBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRILON_TESTS=OFF -DTAVRILON_BENCH=ON >/dev/null

@@ -23,7 +23,8 @@ struct PathConfigData {
 };
 inline PathConfigData PathConfig;
 
-// "tavrilon.txt" in the current directory, open for writing from StartUp to FinishRun.
+// "tavrilon.txt" in the current directory, open for writing from StartUp to FinishRun and held
+// against other runs until the viewer FinishRun starts has read it.
 inline TextFile ReportFile;
 
 // Screen prepared, ReportFile created, PathConfig read from "c:\tavrilon.cfg"; when that does

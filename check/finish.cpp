@@ -5,7 +5,8 @@
 
 void FinishRun() {
     const std::string reportHost = ReportFile.file.hostPath;
-    CloseText(ReportFile);
+    // Still held: another run may replace the report only once the viewer has read it.
+    CloseTextKeepingHold(ReportFile);
     ClearWindow();
     // Shown under its upper-case name, but as the very host file StartUp created: a stale
     // "TAVRILON.TXT" beside this run's "tavrilon.txt" is not the report.

@@ -96,8 +96,8 @@ std::string FieldLimitText() {
 
 std::string RecordLimitText(int fieldsEnd) {
     const int length = std::max<int>(t.recordLength, fieldsEnd);
-    if (t.headerLength < 0 || t.recordLength < 1)
-        return " has a damaged header (record length " + std::to_string(t.recordLength) + ")";
+    if (t.headerLength < 0) return " has a damaged header (header length " + std::to_string(t.headerLength) + ")";
+    if (t.recordLength < 1) return " has a damaged header (record length " + std::to_string(t.recordLength) + ")";
     return ": records of " + std::to_string(length) + " bytes, at most " + std::to_string(MaxRecordBytes) + " are read";
 }
 

@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 #include "platform/explain.h"
 
+#include <algorithm>
 #include <memory>
 
 std::unique_ptr<Console> MakeTerminalConsole();   // platform/terminal.cpp
@@ -11,6 +12,15 @@ namespace {
 Console* installed = nullptr;
 std::unique_ptr<Console> terminal;
 bool breakCheck = true;
+
+// The Esc that stops a long reading: watched for from fromMs on, while watching.
+struct StopByEscape {
+    bool watching = false;
+    uint64_t fromMs = 0;
+    bool stopped = false;
+};
+StopByEscape stopByEscape;
+
 }  // namespace
 
 Console& ActiveConsole() {
@@ -27,11 +37,29 @@ void SetConsole(Console* console) { installed = console; }
 void SetBreakCheck(bool on) { breakCheck = on; }
 bool BreakCheckOn() { return breakCheck; }
 
-void CheckBreak(const std::deque<uint16_t>& keys, size_t from) {
+void TakeStoppingEscape(std::deque<uint16_t>& keys, size_t from) {
+    StopByEscape& s = stopByEscape;
+    if (!s.watching || s.stopped || ActiveConsole().NowMs() < s.fromMs) return;
+    const auto esc = std::find(keys.begin() + static_cast<std::ptrdiff_t>(from), keys.end(), KeyEsc);
+    if (esc == keys.end()) return;
+    keys.erase(esc);
+    s.stopped = true;
+}
+
+void CheckBreak(std::deque<uint16_t>& keys, size_t from) {
+    TakeStoppingEscape(keys, from);
     if (!breakCheck) return;
     for (size_t k = from; k < keys.size(); ++k)
         if (keys[k] == KeyBreak) ExitProgram(ExitOnBreak);
 }
+
+void StartStoppableReading(int afterMs) {
+    stopByEscape = {true, ActiveConsole().NowMs() + static_cast<uint64_t>(afterMs), false};
+}
+
+bool ReadingStopped() { return stopByEscape.stopped; }
+
+void EndStoppableReading() { stopByEscape = {}; }
 
 namespace {
 
@@ -59,6 +87,7 @@ void ResetPlatform() {
     ForgetFailure();
     ClosePrinter();
     breakCheck = true;
+    stopByEscape = {};
     Screen = {};
     Cursor = {};
 }

@@ -17,6 +17,12 @@ namespace {
 
 std::vector<HostFile*> openHostFiles;
 std::vector<TextFile*> openTextFiles;
+// Files closed by this run and still held against other runs, by host path.
+struct HeldFile {
+    std::string hostPath;
+    int fd;
+};
+std::vector<HeldFile> heldFiles;
 
 template <class T>
 void Unregister(std::vector<T*>& list, T* item) {
@@ -77,8 +83,10 @@ bool FlushText(TextFile& t, int& code) {
 bool FillText(TextFile& t, int* error) {
     if (t.pos < t.filled) return true;
     t.pos = t.filled = 0;
-    // A long read (a file of one endless line) still shows the screen and hears a signal.
+    // A long read (a file of one endless line) still shows the screen, hears a signal and,
+    // where the reader allows it, stops at an Esc.
     PresentWhileWorking();
+    if (ReadingStopped()) return false;
     const ssize_t n = ReadSome(t.file.fd, t.buffer.data(), t.buffer.size());
     if (n < 0) {
         NoteFileFailure("read", t.file.name, t.file.hostPath, errno);
@@ -284,6 +292,23 @@ void CloseText(TextFile& t, int* error) {
     if (err) Fail(err, error);
 }
 
+void CloseTextKeepingHold(TextFile& t, int* error) {
+    if (error) *error = 0;
+    if (!TextIsOpen(t)) return Fail(ErrNotOpenForReading, error);
+    const int held = HoldingDescriptor(t.file.fd);
+    if (held < 0) NoteFileFailure("close", t.file.name, t.file.hostPath, errno);
+    if (held < 0) return Fail(DosErrorFromErrno(errno), error);
+    heldFiles.push_back({t.file.hostPath, held});
+    CloseText(t, error);
+}
+
+void LetGoOfFile(const std::string& hostPath) {
+    std::erase_if(heldFiles, [&](const HeldFile& h) {
+        if (h.hostPath == hostPath) ::close(h.fd);   // closed already once: nothing is left to write
+        return h.hostPath == hostPath;
+    });
+}
+
 void CloseAllOpenFiles() {
     std::vector<TextFile*> texts;
     texts.swap(openTextFiles);
@@ -300,4 +325,6 @@ void CloseAllOpenFiles() {
         ::close(f->fd);
         f->fd = -1;
     }
+    for (const HeldFile& h : heldFiles) ::close(h.fd);
+    heldFiles.clear();
 }

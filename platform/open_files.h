@@ -8,9 +8,14 @@
 
 #include <sys/types.h>
 
-// The system's: a descriptor for `host` opened as `mode` asks (Create truncates, only a regular
-// file is taken), or the DOS code of the refusal with what failed noted for the explanation.
+// The system's: a descriptor for `host` opened as `mode` asks (Create holds the file against
+// other runs and only then truncates it; only a regular file is taken), or the DOS code of the
+// refusal with what failed noted for the explanation.
 int OpenHostDescriptor(std::string_view dosName, const std::string& host, OpenMode mode, int& fd);
+// The system's: a second descriptor of the open file behind `fd` (-1 when none can be made),
+// which keeps the hold that creating took (a lock, or the sharing refused to others) while it
+// stays open; no program this one starts inherits it.
+int HoldingDescriptor(int fd);
 // The system's transfers on an open descriptor: one read or write (at `position`, or at the
 // descriptor's own position), made again where the system asks for that; the bytes moved, or
 // -1 with errno set for a failure that stays.

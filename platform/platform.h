@@ -303,8 +303,19 @@ void SetBreakCheck(bool on);
 bool BreakCheckOn();
 // Every console hands the keys that have just come from the keyboard here, keys[from] on:
 // with the break check on, a Ctrl-Break among them ends the program (exit code 255) as it
-// comes, during a delay or long work too; with it off it stays a key (KeyBreak).
-void CheckBreak(const std::deque<uint16_t>& keys, size_t from);
+// comes, during a delay or long work too; with it off it stays a key (KeyBreak). It takes the
+// stopping Esc too (TakeStoppingEscape).
+void CheckBreak(std::deque<uint16_t>& keys, size_t from);
+// While an Esc may stop reading (below), the first Esc among keys[from..], the keys that have
+// just come, is taken out of the queue for that. A console whose keys do not all pass
+// CheckBreak hands the others here.
+void TakeStoppingEscape(std::deque<uint16_t>& keys, size_t from);
+// Reading that an Esc may stop: from `afterMs` after this call on, an Esc that comes from the
+// keyboard (keys typed before stay queued) makes text files read as if they ended there.
+// ReadingStopped tells whether one came; EndStoppableReading reads to the end again.
+void StartStoppableReading(int afterMs);
+bool ReadingStopped();
+void EndStoppableReading();
 
 // Translation of terminal input to PC key codes (scan code x 256 + character).
 // `cursesKey` is what ncursesw's wget_wch returned: a function key (isFunctionKey) or a
@@ -450,8 +461,14 @@ void ReadTextLine(TextFile& t, std::string& line, size_t capacity, int* error);
 void WriteText(TextFile& t, std::string_view bytes);
 void WriteTextLine(TextFile& t, std::string_view bytes);   // bytes, then CR LF
 void CloseText(TextFile& t, int* error = nullptr);
+// A file this run created is held against other runs while it is open: a second run that
+// would create it ends with DOS code 5 before anything is emptied. Closed this way, the file
+// stays held until LetGoOfFile names its host path or the program ends, as the check programs
+// keep their report from being replaced before their viewer has read it.
+void CloseTextKeepingHold(TextFile& t, int* error = nullptr);
+void LetGoOfFile(const std::string& hostPath);
 bool TextIsOpen(const TextFile& t);
-// The exit steps: flush and close every open text and host file.
+// The exit steps: flush and close every open text and host file, and let go of the held ones.
 void CloseAllOpenFiles();
 
 // The program's own directory (host path) and PATH's directories, for FindOnPath.

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,12 +22,47 @@ bool IsRegularFile(int fd) {
     return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Creating replaces an existing file, but the file is opened without truncating and looked at
-// first, so a refusal truncates nothing. A world-writable sticky directory (a shared folder)
-// is where another user can plant a symlink or a file of their own under our name: there no
-// symlink is followed and a file owned by neither this user nor the directory's owner is not
-// taken. Anything but a regular file under the name is refused everywhere. Each refusal is
-// noted for the line that says what failed.
+// A run holds each file it writes: an exclusive lock on the open file (flock), taken without
+// waiting, so that two runs in one folder never write into one report. A file system that
+// keeps no such locks leaves the file unheld rather than unwritable. 0, or the DOS code with
+// the explanation noted.
+int HoldAgainstOtherRuns(std::string_view dosName, const std::string& host, int fd) {
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) {
+            CheckPendingSignal();
+            continue;
+        }
+        if (errno != EWOULDBLOCK) return 0;   // ENOLCK, EOPNOTSUPP, EINVAL: no locks kept there
+        NoteFileProblem("another run is using ", dosName, host, "");
+        return DosAccessDenied;
+    }
+    return 0;
+}
+
+// Why the file under a name about to be created may not be emptied (0: it may): `dir` is the
+// folder's status, `shared` whether that folder is a shared one.
+int RefusalBeforeTruncating(std::string_view dosName, const std::string& host, int fd, bool shared,
+                            const struct stat& dir) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        NoteFileFailure("create", dosName, host, errno);
+        return DosErrorFromErrno(errno);
+    }
+    const char* refusal = nullptr;
+    if (!S_ISREG(st.st_mode)) refusal = ": not a regular file";
+    else if (shared && st.st_uid != geteuid() && st.st_uid != dir.st_uid) refusal = ": another user's file in a shared folder";
+    else if (shared && st.st_nlink > 1) refusal = ": a file with a second name (a hard link) in a shared folder";
+    if (refusal) NoteFileProblem("will not write ", dosName, host, refusal);
+    return refusal ? DosAccessDenied : HoldAgainstOtherRuns(dosName, host, fd);
+}
+
+// Creating replaces an existing file, but the file is opened without truncating, looked at and
+// held first, so a refusal truncates nothing. A world-writable sticky directory (a shared
+// folder) is where another user can plant a symlink, a file of their own or a hard link to one
+// of ours under our name: there no symlink is followed, a file owned by neither this user nor
+// the directory's owner is not taken, and neither is a file with a second name. Anything but a
+// regular file under the name is refused everywhere. Each refusal is noted for the line that
+// says what failed.
 int OpenForCreating(std::string_view dosName, const std::string& host, int& fd) {
     struct stat dir {};
     const bool shared = ::stat(HostDirectoryOf(host).c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) &&
@@ -35,18 +71,8 @@ int OpenForCreating(std::string_view dosName, const std::string& host, int& fd) 
     if (fd < 0 && shared && errno == ELOOP) NoteFileProblem("will not write ", dosName, host, ": a symbolic link in a shared folder");
     else if (fd < 0) NoteFileFailure("create", dosName, host, errno);
     if (fd < 0) return shared && errno == ELOOP ? DosAccessDenied : DosErrorFromErrno(errno);
-    struct stat st {};
-    int code = 0;
-    if (fstat(fd, &st) != 0) {
-        NoteFileFailure("create", dosName, host, errno);
-        code = DosErrorFromErrno(errno);
-    } else if (!S_ISREG(st.st_mode)) {
-        NoteFileProblem("will not write ", dosName, host, ": not a regular file");
-        code = DosAccessDenied;
-    } else if (shared && st.st_uid != geteuid() && st.st_uid != dir.st_uid) {
-        NoteFileProblem("will not write ", dosName, host, ": another user's file in a shared folder");
-        code = DosAccessDenied;
-    } else if (::ftruncate(fd, 0) != 0) {
+    int code = RefusalBeforeTruncating(dosName, host, fd, shared, dir);
+    if (code == 0 && ::ftruncate(fd, 0) != 0) {
         NoteFileFailure("create", dosName, host, errno);
         code = DosErrorFromErrno(errno);
     }
@@ -96,6 +122,8 @@ ssize_t Retried(int fd, short events, Transfer transfer) {
 int OpenHostDescriptor(std::string_view dosName, const std::string& host, OpenMode mode, int& fd) {
     return mode == OpenMode::Create ? OpenForCreating(dosName, host, fd) : OpenExisting(dosName, host, fd);
 }
+
+int HoldingDescriptor(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
 
 ssize_t ReadSome(int fd, void* buffer, size_t n) {
     return Retried(fd, POLLIN, [&] { return ::read(fd, buffer, n); });

@@ -286,13 +286,15 @@ SCREEN* OpenTerminal(const char* type) {
 
 // Echo and line editing back on even if the shell's own modes lacked them at start.
 void EnsureCookedTerminal() {
-    termios modes;
+    termios modes {};
     if (tcgetattr(STDIN_FILENO, &modes) != 0) return;
-    const termios before = modes;
+    // Only the flags set here are compared: the structure's padding is never written.
+    const tcflag_t lflag = modes.c_lflag, iflag = modes.c_iflag, oflag = modes.c_oflag;
     modes.c_lflag |= ECHO | ICANON | ISIG | IEXTEN;
     modes.c_iflag |= ICRNL;
     modes.c_oflag |= OPOST | ONLCR;
-    if (std::memcmp(&modes, &before, sizeof modes) != 0) tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
+    if (modes.c_lflag != lflag || modes.c_iflag != iflag || modes.c_oflag != oflag)
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
 }
 
 // The terminal reports the mouse as xterm does (ESC [ M or ESC [ <), and so understands

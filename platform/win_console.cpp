@@ -169,6 +169,7 @@ bool WindowsConsole::Pump(int timeoutMs) {
     } else if (waited == WAIT_FAILED) {
         ExitProgram(ExitOnHangUp);
     }
+    TakeStoppingEscape(keys, before);
     CheckLeaveAtEnlargeRequest(before);
     if (gotInput) FollowMouse();
     TakeControlEvents();

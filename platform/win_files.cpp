@@ -4,8 +4,11 @@
 //
 // Tables and the other files are opened with sharing for others' reads and writes: the
 // register's own system may have its tables open while the programs read them. A file that
-// another program holds without sharing is a sharing violation, DOS code 5. Only disk files
-// are opened: a device (by its reserved name or as GetFileType tells) is refused with 5.
+// is created is held against other runs: others may read it but neither write nor delete it
+// while it is open, so a second run that would create it meets a sharing violation. A file
+// that another program holds without sharing is a sharing violation too, DOS code 5. Only
+// disk files are opened: a device (by its reserved name or as GetFileType tells) is refused
+// with 5.
 #include "platform/platform.h"
 #include "platform/explain.h"
 #include "platform/open_files.h"
@@ -159,8 +162,12 @@ int OpenHostDescriptor(std::string_view dosName, const std::string& hostPath, Op
     // A directory is refused by CreateFileW itself (no FILE_FLAG_BACKUP_SEMANTICS): access denied.
     const DWORD how = mode == OpenMode::Create ? OPEN_ALWAYS : OPEN_EXISTING;
     const char* operation = mode == OpenMode::Create ? "cannot create " : "cannot open ";
-    const HANDLE h = CreateFileW(host.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, how, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD sharing = mode == OpenMode::Create ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    const HANDLE h = CreateFileW(host.c_str(), access, sharing, nullptr, how, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE && mode == OpenMode::Create && GetLastError() == ERROR_SHARING_VIOLATION) {
+        NoteFileProblem("another run is using ", dosName, hostPath, "");
+        return DosAccessDenied;
+    }
     if (h == INVALID_HANDLE_VALUE) return NoteWindowsFailure(operation, dosName, hostPath, GetLastError());
     if (const int refused = TakeOpenedFile(h, dosName, hostPath, mode)) {
         CloseHandle(h);
@@ -173,6 +180,17 @@ int OpenHostDescriptor(std::string_view dosName, const std::string& hostPath, Op
     CloseHandle(h);
     NoteFileProblem(operation, dosName, hostPath, ": too many open files");
     return DosTooManyFiles;
+}
+
+int HoldingDescriptor(int fd) {
+    HANDLE copy = nullptr;
+    const HANDLE process = GetCurrentProcess();
+    const int held = DuplicateHandle(process, HandleOf(fd), process, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)
+                         ? _open_osfhandle(reinterpret_cast<intptr_t>(copy), _O_BINARY | _O_RDONLY)
+                         : -1;
+    if (held < 0 && copy) CloseHandle(copy);
+    if (held < 0) errno = EMFILE;   // the handles or descriptors are used up
+    return held;
 }
 
 // Disk files never ask to be tried again: there are no signals, and no descriptor is made

@@ -55,6 +55,8 @@ bool FileExistsAtHostPath(const std::string& hostPath) {
     if (hostPath.empty()) return false;
     HostFile f;
     int error = 0;
+    // For reading alone: the report a check program hands to its viewer is still held against
+    // other runs, and on Windows that hold lets others read it but not write it.
     OpenHostPath(f, "", hostPath, OpenMode::Read, &error);
     return OpenedAndClosed(f, error);
 }

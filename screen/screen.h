@@ -151,7 +151,8 @@ uint16_t FindPatternNoCase(std::string_view text, const SkipTable& table);
 // missing, a read-only one is there. Never ends the program. A file about to be created is tested
 // for with NoShortForm, so a longer name sharing its 8.3 form does not count.
 bool FileExists(std::string_view name, NameForms forms = NameForms::All);
-// The same test for a host file already resolved.
+// The test for a host file already resolved (the report a check program hands to its viewer),
+// opened for reading alone: that report is still held, and may be read but not written.
 bool FileExistsAtHostPath(const std::string& hostPath);
 // Tries the name itself, then the program's own directory, then every PATH directory;
 // `found` gets the name under which it exists.

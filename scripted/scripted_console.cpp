@@ -81,6 +81,11 @@ void ScriptedConsole::Arrive() {
     CheckBreak(keys, from);
 }
 
+void ScriptedConsole::PresentIfDue() {
+    if (workHook) workHook();
+    Arrive();
+}
+
 void ScriptedConsole::Present() {
     lastRequest = Screen;
     shots.push_back({clock, Screen, Cursor, pointer.Shown()});

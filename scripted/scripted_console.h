@@ -61,13 +61,17 @@ public:
     // keys now, as a user typing while the program waits. When it adds nothing, the program
     // ends as when the script runs out.
     void OnWait(std::function<void()> hook) { waitHook = std::move(hook); }
+    // Called whenever long work shows the screen (PresentIfDue), before the keys added since
+    // the last look come: the test may move the clock on and type while the program works.
+    void OnWork(std::function<void()> hook) { workHook = std::move(hook); }
+    void AdvanceClock(uint64_t ms) { clock += ms; }
     // The mouse pointer as the program last showed, hid or shaped it.
     const MousePointer& Pointer() const { return pointer; }
     const std::vector<int>& Tones() const { return tones; }     // every SoundOn frequency
     uint64_t ClockMs() const { return clock; }
 
     void Present() override;
-    void PresentIfDue() override { Arrive(); }
+    void PresentIfDue() override;
     bool InputWaiting() override;
     uint16_t ReadInput() override;    // out of keys: the program ends with exit code -1
     bool KeyWaiting() override;
@@ -102,7 +106,7 @@ private:
     std::vector<int> delays, tones;
     std::vector<ScreenCells> delayScreens;
     std::function<void(int)> delayHook;
-    std::function<void()> waitHook;
+    std::function<void()> waitHook, workHook;
     MousePointer pointer;
     uint64_t clock = 0;
     int bells = 0;

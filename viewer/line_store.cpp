@@ -10,6 +10,9 @@ namespace {
 
 constexpr size_t FileBufferSize = 8192;
 constexpr int TabWidth = 8;
+// A load that has run this long may be stopped with Esc; one that ends sooner never is, so
+// keys typed ahead of a normal load stay queued for the viewer.
+constexpr int StoppableAfterMs = 2000;
 
 void StoreLine(uint16_t index, std::string_view line) {
     static std::array<uint8_t, LineElementSize> element;   // bytes past the length are never read
@@ -57,7 +60,10 @@ void LoadFile(std::string_view name, std::string hostPath) {
     v.bytesText = ByteCountText(v.fileSize);
 
     ShowStatusMessage(ReadingText() + v.fileName + "...");
+    StartStoppableReading(StoppableAfterMs);
     ReadLines(text);
+    const bool stopped = ReadingStopped();
+    EndStoppableReading();
     v.totalText = PadRight(NumToStr(v.lineCount), 5);
     if (v.lineCount < v.textRows) {
         v.lastTop = std::max<uint16_t>(v.lineCount, 1);
@@ -68,8 +74,10 @@ void LoadFile(std::string_view name, std::string hostPath) {
     ClearStatusLine();
     CloseText(text, &err);
     if (err) FatalError(CloseFailedText());
+    LetGoOfFile(v.hostPath);   // what the viewer shows is in its store now
     v.markers.fill(Marker{});
     v.statusSuppressed = false;
+    if (stopped) ShowNotice(NotReadToTheEndNotice());
 }
 
 std::string ByteCountText(int64_t bytes) {

@@ -43,6 +43,7 @@ inline const std::string& TotalFieldText() { return MIK("Всичко: "); }
 inline const std::string& BytesFieldText() { return MIK("Байтове: "); }
 inline const std::string& StatusMarkText() { return MIK("QZ"); }
 inline const std::string& ReadingText() { return MIK("Чете "); }
+inline const std::string& NotReadToTheEndNotice() { return MIK("Файлът не е прочетен докрай"); }
 
 // What follows a message that waits for a key.
 inline const std::string& FatalKeyText() { return MIK(". Натиснете клавиш за връщане в DOS."); }

@@ -167,4 +167,52 @@ TEST_F(ListCheckTest, AProtocolInADirectoryReachedThroughIts83FormIsWrittenThere
     EXPECT_EQ(ReadFileBytes(world.Path("home/REG/mainfiles2023/prot_soc.txt")), "7001011234" + M("ПЕТРОВА МАРИЯ") + "\r\n");
 }
 
+// What a second run would meet: 0 when it may create `name` now, else the DOS code. One that
+// may is emptied, as a second run's start would empty it.
+int CreatedByAnotherRun(const char* name) {
+    TextFile other;
+    int error = -1;
+    CreateText(other, name, DefaultTextBuffer, &error);
+    if (error == 0) CloseText(other);
+    return error;
+}
+
+TEST_F(ListCheckTest, TheRunHoldsItsReportAndProtocolUntilTheViewerHasReadTheReport) {
+    WriteList(TwoPersonsList());
+    ScriptedConsole console("<Enter><Enter>");
+    struct Seen {
+        int report = -1, protocol = -1, listing = -1;
+    } inPause, inViewer;
+    std::string protocolAtTheViewer;
+    console.OnDelay([&](int) {
+        if (inPause.report != -1) return;
+        inPause = {CreatedByAnotherRun("tavrilon.txt"), CreatedByAnotherRun("C:\\REG\\MAIN\\prot_soc.txt"),
+                   CreatedByAnotherRun("CONFIG")};
+    });
+    console.OnWait([&] {
+        if (inViewer.report != -1) return;
+        protocolAtTheViewer = Protocol();
+        inViewer = {CreatedByAnotherRun("tavrilon.txt"), CreatedByAnotherRun("C:\\REG\\MAIN\\prot_soc.txt"),
+                    CreatedByAnotherRun("CONFIG")};
+        console.AddKeys("<Esc>");
+    });
+    EXPECT_EQ(Run().exitCode, 0);
+    // In the pause after the first person: the report and the protocol are held; CONFIG only
+    // while it is written.
+    EXPECT_EQ(inPause.report, DosAccessDenied);
+    EXPECT_EQ(inPause.protocol, DosAccessDenied);
+    EXPECT_EQ(inPause.listing, 0);
+    EXPECT_EQ(protocolAtTheViewer, TwoPersonsProtocol()) << "the attempts in the pause emptied nothing";
+    // In the viewer, which has read the report: nothing is held any more.
+    EXPECT_EQ(inViewer.report, 0);
+    EXPECT_EQ(inViewer.protocol, 0);
+    EXPECT_EQ(inViewer.listing, 0);
+    EXPECT_EQ(ReadFileBytes("tavrilon.txt"), "") << "replaced once the viewer had read it";
+    EXPECT_EQ(Protocol(), "");
+    bool shownFromTheStore = false;
+    for (const auto& shot : console.Shots())
+        if (ScreenText(shot.cells, 2, 2, 21) == "ПЕТРОВА МАРИЯ       ") shownFromTheStore = true;
+    EXPECT_TRUE(shownFromTheStore);
+}
+
 }  // namespace

@@ -385,8 +385,16 @@ TEST_F(TableReader, DamagedTablesEndTheRun) {
          " has a damaged header (record length 0)"},
         {"record length 4097", Damaged([](std::string& b) { PutLe16(b, 10, 4097); }), ErrRangeCheck,
          ": records of 4097 bytes, at most 4096 are read"},
+        {"record length 0xFFFF", Damaged([](std::string& b) { PutLe16(b, 10, 0xFFFF); }), ErrRangeCheck,
+         " has a damaged header (record length -1)"},
         {"negative header length", Damaged([](std::string& b) { PutLe16(b, 8, 0x8000); }), ErrRangeCheck,
-         " has a damaged header (record length 11)"},
+         " has a damaged header (header length -32768)"},
+        {"header length 0xFFFF", Damaged([](std::string& b) { PutLe16(b, 8, 0xFFFF); }), ErrRangeCheck,
+         " has a damaged header (header length -1)"},
+        {"both lengths out of range: the header's is named", Damaged([](std::string& b) {
+             PutLe16(b, 8, 0xFFFF);
+             PutLe16(b, 10, 0);
+         }), ErrRangeCheck, " has a damaged header (header length -1)"},
         {"129 descriptors", TableBytes(NumberedFields(129), {}), ErrRangeCheck, ": 129 fields, at most 128 are read"},
         {"a field ending beyond position 4096",
          [] { std::string b = TableBytes(NumberedFields(17, 255), {}); PutLe16(b, 10, 100); return b; }(),

@@ -1,5 +1,6 @@
 // Open failures and their DOS codes, text files as the programs read and write them, the run
 // time's exit path, and MIK.
+#include "platform/explain.h"
 #include "platform/platform.h"
 #include "tests/support/support.h"
 
@@ -99,6 +100,59 @@ TEST(TextFiles, CreatingReplacesAndNamesAreCutAt79) {
     CreateText(t, name);
     CloseText(t);
     EXPECT_TRUE(HostFileExists(std::string(79, 'n')));
+}
+
+// A file this run writes is held against other runs: creating it again (as a second run would)
+// is refused before anything is truncated, until the holder closes it or lets go of it. The
+// second open in one process meets the hold as another process's would.
+TEST(TextFiles, AHeldFileIsNotCreatedAgainUntilItIsLetGo) {
+    enum class Then { StaysOpen, ClosedKeepingHold, ClosedKeepingHoldThenLetGo, Closed, ClosedKeepingHoldThenReset };
+    const struct { const char* name; Then then; bool refused; } cases[] = {
+        {"while it is open", Then::StaysOpen, true},
+        {"closed, still held", Then::ClosedKeepingHold, true},
+        {"closed and let go of", Then::ClosedKeepingHoldThenLetGo, false},
+        {"closed", Then::Closed, false},
+        {"held when the files are all closed (the program's end)", Then::ClosedKeepingHoldThenReset, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempWorld world;
+        TextFile first;
+        CreateText(first, "REPORT.TXT", 1);   // a buffer of one byte: every byte is on disk at once
+        WriteText(first, "first run");
+        const std::string host = first.file.hostPath;
+        if (c.then != Then::StaysOpen && c.then != Then::Closed) CloseTextKeepingHold(first);
+        if (c.then == Then::Closed) CloseText(first);
+        if (c.then == Then::ClosedKeepingHoldThenLetGo) LetGoOfFile(host);
+        if (c.then == Then::ClosedKeepingHoldThenReset) CloseAllOpenFiles();
+
+        // The holder's reader (the viewer) reads it all the same.
+        TextFile reader;
+        OpenTextForReading(reader, "REPORT.TXT");
+        EXPECT_EQ(ReadTextLine(reader), "first run");
+        CloseText(reader);
+
+        TextFile second;
+        int error = -1;
+        CreateText(second, "REPORT.TXT", DefaultTextBuffer, &error);
+        EXPECT_EQ(error, c.refused ? DosAccessDenied : 0);
+        if (!error) CloseText(second);
+        EXPECT_EQ(ReadFileBytes("REPORT.TXT"), c.refused ? "first run" : "");
+        if (c.refused) {
+            // Without `error`: run-time error 5, and the line before it names the file held.
+            ScriptedConsole console;
+            const ProgramEnded ended = RunInProcess([] {
+                TextFile t;
+                CreateText(t, "REPORT.TXT");
+            });
+            EXPECT_EQ(ended.exitCode, DosAccessDenied);
+            EXPECT_EQ(ended.explanation, ProgramName() + ": another run is using REPORT.TXT (" +
+                                             ShownHostPath(AbsoluteHostPath(host)) + ")\n");
+            EXPECT_EQ(ReadFileBytes("REPORT.TXT"), "first run");
+        }
+        if (TextIsOpen(first)) CloseText(first);
+        CloseAllOpenFiles();
+    }
 }
 
 TEST(RunTime, ErrorTextHasTheFixedForm) {

@@ -1,7 +1,7 @@
 // The program's own files on a POSIX file system: a trailing dot makes a longer name
-// ("CONFIG." beside CONFIG), and in a shared (world-writable sticky) folder no planted symlink
-// or other user's file is replaced; elsewhere a symlink is followed, and only a regular file
-// is replaced.
+// ("CONFIG." beside CONFIG), and in a shared (world-writable sticky) folder no planted symlink,
+// hard link or other user's file is replaced; elsewhere a link is followed, and only a regular
+// file is replaced.
 #include "tests/platform/fixed_names.h"
 
 #include <gtest/gtest.h>
@@ -37,26 +37,39 @@ TEST(FixedNames, ATrailingDotMakesALongerName) {
 }  // namespace
 
 TEST(FixedNames, InASharedFolderNoPlantedFileIsReplaced) {
-    if (geteuid() != 0) GTEST_SKIP() << "another user's file is made with chown, which needs root";
+    if (geteuid() != 0) GTEST_SKIP() << "another user's file and folder are made with chown, which needs root";
+    // What another user may plant under the name: `victim` is the file that would be truncated.
+    enum class Planted { Symlink, OtherUsersFile, HardLink };
+    const struct { const char* name; Planted planted; const char* why; } kinds[] = {
+        {"a symlink to the user's file", Planted::Symlink, "a symbolic link in a shared folder"},
+        {"another user's file", Planted::OtherUsersFile, "another user's file in a shared folder"},
+        // The user's own file, so its owner passes; the folder is another user's, so that the
+        // folder owner's files that may be replaced are not the user's own.
+        {"a hard link to the user's file", Planted::HardLink, "a file with a second name (a hard link) in a shared folder"},
+    };
     for (const auto& c : fixedNames) {
-        for (const bool symlinked : {true, false}) {
-            SCOPED_TRACE(std::string(c.name) + (symlinked ? ": a symlink" : ": another user's file"));
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(std::string(c.name) + ": " + kind.name);
             TempWorld world;
             const std::string dir = world.Path(c.folder);
             MakeShared(dir);
             const std::string victim = world.Path("victim.txt");
             const std::string underName = dir + "/" + c.hostName;
             WriteFileBytes(victim, UserFile);
-            if (symlinked) {
+            if (kind.planted == Planted::Symlink) {
                 ASSERT_EQ(symlink(victim.c_str(), underName.c_str()), 0);
+            } else if (kind.planted == Planted::HardLink) {
+                HandOver(dir, OtherUser);
+                ASSERT_EQ(link(victim.c_str(), underName.c_str()), 0);
             } else {
                 WriteFileBytes(underName, UserFile);
                 HandOver(underName, OtherUser);
             }
+            const std::string& intact = kind.planted == Planted::OtherUsersFile ? underName : victim;
             int error = -1;
             CreateWithLine(c.name, &error);
             EXPECT_EQ(error, DosAccessDenied);
-            EXPECT_EQ(ReadFileBytes(symlinked ? victim : underName), UserFile) << "nothing truncated";
+            EXPECT_EQ(ReadFileBytes(intact), UserFile) << "nothing truncated";
             // Without `error` the refusal is run-time error 5.
             ScriptedConsole console;
             const ProgramEnded ended = RunInProcess([&] {
@@ -64,11 +77,10 @@ TEST(FixedNames, InASharedFolderNoPlantedFileIsReplaced) {
                 CreateText(t, c.name);
             });
             EXPECT_EQ(ended.exitCode, DosAccessDenied);
-            EXPECT_EQ(ReadFileBytes(symlinked ? victim : underName), UserFile);
+            EXPECT_EQ(ReadFileBytes(intact), UserFile);
             // The line before the run-time error says why.
-            EXPECT_TRUE(ended.explanation.ends_with(
-                ": will not write " + MikToUtf8(c.name) + " (" + underName + "): " +
-                (symlinked ? "a symbolic link in a shared folder\n" : "another user's file in a shared folder\n")))
+            EXPECT_TRUE(ended.explanation.ends_with(": will not write " + MikToUtf8(c.name) + " (" + underName + "): " +
+                                                    kind.why + "\n"))
                 << ended.explanation;
         }
     }
@@ -98,6 +110,17 @@ TEST(FixedNames, ElsewhereASymlinkIsFollowedAndItsTargetReplaced) {
     const std::string target = world.Path("elsewhere.txt");
     WriteFileBytes(target, UserFile);
     ASSERT_EQ(symlink(target.c_str(), (world.Work() + "/tavrilon.txt").c_str()), 0);
+    int error = -1;
+    CreateWithLine("tavrilon.txt", &error);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(ReadFileBytes(target), "new\r\n");
+}
+
+TEST(FixedNames, ElsewhereAHardLinkIsFollowedAndItsTargetReplaced) {
+    TempWorld world;
+    const std::string target = world.Path("elsewhere.txt");
+    WriteFileBytes(target, UserFile);
+    ASSERT_EQ(link(target.c_str(), (world.Work() + "/tavrilon.txt").c_str()), 0);
     int error = -1;
     CreateWithLine("tavrilon.txt", &error);
     EXPECT_EQ(error, 0);

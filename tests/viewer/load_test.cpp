@@ -182,3 +182,100 @@ TEST_F(ViewerTest, LargeFilesLoadTheirLinesAndShowTheirSize) {
         EXPECT_EQ(ScreenText(seen, 25, 63, 79), "Байтове: " + PadRight(f.shown, 6) + "QZ");
     }
 }
+
+namespace {
+
+constexpr uint64_t WorkStepMs = 10;   // the clock's move at every look while the load works
+
+// How a load goes when a key comes `typedAtMs` into it (never when 0), the keys of the script
+// typed ahead of it.
+struct KeyDuringLoad {
+    const char* name;
+    std::string bytes;
+    const char* typedAhead;
+    const char* typedDuring;
+    uint64_t typedAtMs;
+    bool stopped;
+};
+
+}  // namespace
+
+TEST_F(ViewerTest, AnEscTypedOnceTheLoadHasRunTwoSecondsStopsIt) {
+    const std::string lines = NumberedLines(40000);   // 4.9 MB, some 600 reads of the buffer
+    const KeyDuringLoad cases[] = {
+        {"an Esc typed ahead leaves the viewer after a full load", lines, "<Esc>", "", 0, false},
+        {"an Esc typed before 2 s stays queued", lines, "<Esc>", "<Esc>", 1500, false},
+        {"an Esc typed after 2 s stops the load", lines, "x<Esc>", "<Esc>", 2500, true},
+        {"another key after 2 s stays queued", lines, "<Esc>", "<Down>", 2500, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshStart();
+        WriteWork("R.TXT", c.bytes);
+        ScriptedConsole console(c.typedAhead);
+        bool typed = false;
+        console.OnWork([&] {
+            console.AdvanceClock(WorkStepMs);
+            if (c.typedAtMs == 0 || typed || console.ClockMs() < c.typedAtMs) return;
+            console.AddKeys(c.typedDuring);
+            typed = true;
+        });
+        ViewFile("R.TXT");
+        const bool noticed = SomeShotShowsStatus(console, "Файлът не е прочетен докрай. Натиснете клавиш...");
+        EXPECT_EQ(noticed, c.stopped);
+        EXPECT_EQ(ViewerState.fileSize, static_cast<int64_t>(c.bytes.size()));
+        EXPECT_EQ(ViewerState.totalText, PadRight(NumToStr(ViewerState.lineCount), 5));
+        if (c.stopped) {
+            // Read so far, some 250 buffers of 8 KB: the line being read cut where reading stopped.
+            EXPECT_GT(ViewerState.lineCount, 1000);
+            EXPECT_LT(ViewerState.lineCount, 30000);
+            EXPECT_EQ(console.KeysLeft(), 0u) << "the notice took the x, the Esc typed ahead left";
+        } else {
+            EXPECT_EQ(ViewerState.lineCount, 40000);
+            EXPECT_EQ(console.KeysLeft(), c.typedAtMs != 0 ? 1u : 0u) << "the key typed during the load is still queued";
+        }
+    }
+}
+
+TEST_F(ViewerTest, AStoppedLoadShowsTheLinesReadSoFar) {
+    std::string bytes = NumberedLines(40000);
+    WriteWork("R.TXT", bytes);
+    ScriptedConsole console("x<End><Esc>");   // the x for the notice
+    bool typed = false;
+    console.OnWork([&] {
+        console.AdvanceClock(WorkStepMs);
+        if (typed || console.ClockMs() < 2500) return;
+        console.AddKeys("<Esc>");
+        typed = true;
+    });
+    ViewFile("R.TXT");
+    const uint16_t count = ViewerState.lineCount;
+    ASSERT_GT(count, 23);
+    // The last screenful: whole lines, then the last one as far as it was read.
+    const ScreenCells& seen = console.ScreenAtLastRequest();
+    for (int r = 1; r < 23; ++r) EXPECT_EQ(TextRow(seen, r), Visible(NumberedLine(count - 23 + r), 1)) << r;
+    const std::string last = NumberedLine(count);
+    const std::string shown = TextRow(seen, 23);
+    const std::string cut = shown.substr(0, shown.find_last_not_of(' ') + 1);
+    EXPECT_FALSE(cut.empty());
+    EXPECT_EQ(last.substr(0, cut.size()), cut);
+    EXPECT_EQ(ScreenText(seen, 25, 49, 61), "Всичко: " + PadRight(NumToStr(count), 5));
+}
+
+TEST_F(ViewerTest, AnEscStopsTheLoadOfAnEndlessLine) {
+    // 256 MiB of NULs with no line end, sparse: 32768 reads of the buffer when read in full.
+    WriteWork("R.TXT", "");
+    std::filesystem::resize_file(world.Work() + "/R.TXT", 256u << 20);
+    ScriptedConsole console("x<Esc>");
+    int looks = 0;
+    console.OnWork([&] {
+        console.AdvanceClock(WorkStepMs);
+        if (++looks == 250) console.AddKeys("<Esc>");
+    });
+    ViewFile("R.TXT");
+    EXPECT_LT(looks, 300) << "the reading went on after the Esc";
+    EXPECT_EQ(ViewerState.lineCount, 1);
+    EXPECT_EQ(ViewerState.bytesText, "256M");
+    EXPECT_TRUE(SomeShotShowsStatus(console, "Файлът не е прочетен докрай. Натиснете клавиш..."));
+    EXPECT_EQ(console.KeysLeft(), 0u);
+}

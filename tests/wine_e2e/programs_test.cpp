@@ -75,6 +75,45 @@ TEST(WindowsPrograms, ListCheckRunEndsInTheViewerWithReportProtocolAndConfig) {
     EXPECT_FALSE(HostFileExists(world.Path("work/BROWSER.SWP")));
 }
 
+// Two runs in one folder: the first holds its report (no write or delete sharing), the second
+// ends with 5 before it asks anything, and the first's files come out as alone. Once the
+// first run's viewer has read the report, a second run goes on.
+TEST(WindowsPrograms, ASecondRunInTheFolderEndsWith5UntilTheViewerHasReadTheReport) {
+    TempWorld world;
+    SmallRegister().Write(world);
+    WriteFileBytes(world.Path("home/REG/MAIN/SOC.txt"), TwoPersonsList());
+    PtySession first(WindowsProgram(world, "listcheck"));
+    ASSERT_TRUE(WaitForKeyPrompt(first, 16, 10, "  Въведете файла от Социални грижи")) << first.Dump();
+    first.TypeKeys("<Enter>");
+    ASSERT_TRUE(first.WaitForTextAt(17, 10, "  Въведете файла с протокол")) << first.Dump();
+    first.TypeKeys("<Enter>");
+    ASSERT_TRUE(first.WaitForText("НАМЕРЕН Е НОМЕР  7001011234")) << first.Dump();
+    {
+        SCOPED_TRACE("a second run during the first one's pause");
+        PtySession second(WindowsProgram(world, "listcheck"));
+        ExpectWindowsProgramEnded(second, 5);
+        EXPECT_TRUE(second.WaitForText("Runtime error 005 at ")) << second.Dump();
+        EXPECT_TRUE(second.ScreenContains("listcheck: another run is using tavrilon.txt (")) << second.Dump();
+        EXPECT_EQ(second.Output().find("Въведете"), std::string::npos) << "no prompt came first";
+    }
+    ASSERT_TRUE(first.WaitForTextAt(2, 2, "ПЕТРОВА МАРИЯ          7001011234 преписка F001", 20000)) << first.Dump();
+    EXPECT_EQ(ReadFileBytes(world.Path("home/REG/MAIN/prot_soc.txt")), TwoPersonsProtocol());
+    EXPECT_EQ(ReadFileBytes(world.Path("work/tavrilon.txt")), FirstPersonHits());
+    EXPECT_EQ(ReadFileBytes(world.Path("work/CONFIG")), "C:\\REG\\AREAS\\P00001_B\r\nC:\\REG\\AREAS\\P00002_B\r\n");
+    {
+        SCOPED_TRACE("a second run once the viewer has read the report");
+        PtySession second(WindowsProgram(world, "listcheck"));
+        ASSERT_TRUE(WaitForKeyPrompt(second, 16, 10, "  Въведете файла от Социални грижи")) << second.Dump();
+        second.TypeKeys("<Esc>");
+        ExpectWindowsProgramEnded(second, 0);
+    }
+    EXPECT_EQ(ReadFileBytes(world.Path("work/tavrilon.txt")), "") << "the second run replaced it";
+    first.TypeKeys("<Down>");
+    EXPECT_TRUE(first.WaitForTextAt(2, 2, "ИВАНОВ ИВАН            7001011234 молба за НА N001")) << first.Dump();
+    first.TypeKeys("<Esc>");
+    ExpectWindowsProgramEnded(first, 0);
+}
+
 TEST(WindowsPrograms, ViewerScrollsShowsItsHelpAndLeavesWithEscape) {
     TempWorld world;
     WriteReport(world.Work());
