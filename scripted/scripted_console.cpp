@@ -97,10 +97,12 @@ bool ScriptedConsole::KeyWaiting() {
 }
 
 void ScriptedConsole::AwaitInput(bool keyboardOnly) {
-    while (keyboardOnly ? !KeyWaiting() : !InputWaiting()) {   // each a look at the keyboard
+    // Each a look at the keyboard.
+    while (keyboardOnly ? !KeyWaiting() || buttonHeld : !InputWaiting()) {
         const size_t before = keys.size();
+        const bool heldBefore = buttonHeld;
         if (waitHook) waitHook();
-        if (keys.size() == before) {
+        if (keys.size() == before && buttonHeld == heldBefore) {
             ranOut = true;
             ExitProgram(-1);
         }
