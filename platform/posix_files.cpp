@@ -21,6 +21,12 @@ bool IsRegularFile(int fd) {
     return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// What failed, in errno's words for it; returns the failure's DOS code.
+int NoteErrnoFailure(const char* operation, std::string_view dosName, const std::string& host, int err) {
+    NoteFileFailure(operation, dosName, host, err);
+    return DosErrorFromErrno(err);
+}
+
 // Creating replaces an existing file, but the file is opened without truncating and looked at
 // first, so a refusal truncates nothing. A world-writable sticky directory (a shared folder)
 // is where another user can plant a symlink or a file of their own under our name: there no
@@ -32,14 +38,15 @@ int OpenForCreating(std::string_view dosName, const std::string& host, int& fd) 
     const bool shared = ::stat(HostDirectoryOf(host).c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) &&
                         (dir.st_mode & S_IWOTH);
     fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (shared ? O_NOFOLLOW : 0), 0666);
-    if (fd < 0 && shared && errno == ELOOP) NoteFileProblem("will not write ", dosName, host, ": a symbolic link in a shared folder");
-    else if (fd < 0) NoteFileFailure("create", dosName, host, errno);
-    if (fd < 0) return shared && errno == ELOOP ? DosAccessDenied : DosErrorFromErrno(errno);
+    if (fd < 0 && shared && errno == ELOOP) {
+        NoteFileProblem("will not write ", dosName, host, ": a symbolic link in a shared folder");
+        return DosAccessDenied;
+    }
+    if (fd < 0) return NoteErrnoFailure("create", dosName, host, errno);
     struct stat st {};
     int code = 0;
     if (fstat(fd, &st) != 0) {
-        NoteFileFailure("create", dosName, host, errno);
-        code = DosErrorFromErrno(errno);
+        code = NoteErrnoFailure("create", dosName, host, errno);
     } else if (!S_ISREG(st.st_mode)) {
         NoteFileProblem("will not write ", dosName, host, ": not a regular file");
         code = DosAccessDenied;
@@ -47,8 +54,7 @@ int OpenForCreating(std::string_view dosName, const std::string& host, int& fd) 
         NoteFileProblem("will not write ", dosName, host, ": another user's file in a shared folder");
         code = DosAccessDenied;
     } else if (::ftruncate(fd, 0) != 0) {
-        NoteFileFailure("create", dosName, host, errno);
-        code = DosErrorFromErrno(errno);
+        code = NoteErrnoFailure("create", dosName, host, errno);
     }
     if (code) {
         ::close(fd);
@@ -60,8 +66,7 @@ int OpenForCreating(std::string_view dosName, const std::string& host, int& fd) 
 int OpenExisting(std::string_view dosName, const std::string& host, OpenMode mode, int& fd) {
     // Without blocking: a FIFO would wait here for its other end.
     fd = ::open(host.c_str(), (mode == OpenMode::Read ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) NoteFileFailure("open", dosName, host, errno);
-    if (fd < 0) return DosErrorFromErrno(errno);
+    if (fd < 0) return NoteErrnoFailure("open", dosName, host, errno);
     if (!IsRegularFile(fd)) {   // a directory, a FIFO, a socket or a device
         NoteFileProblem("", dosName, host, " is not a regular file");
         ::close(fd);
