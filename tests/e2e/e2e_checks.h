@@ -99,7 +99,9 @@ inline void RunViewerScenario(PtySession& session, const std::function<int(int r
         }
         for (const ShownText& shown : step.shown) {
             ASSERT_TRUE(session.WaitForTextAt(shown.row, shown.col, shown.text)) << session.Dump();
-            if (shown.attr >= 0) EXPECT_EQ(attrAt(shown.row, shown.col), shown.attr) << shown.text;
+            if (shown.attr >= 0) {
+                EXPECT_EQ(attrAt(shown.row, shown.col), shown.attr) << shown.text;
+            }
         }
     }
 }

@@ -151,5 +151,7 @@ void ExpectCells(const ScreenCells& shot, int row, int col, std::string_view utf
     int cells = 0;
     for (char b : utf8) cells += IsUtf8Continuation(static_cast<uint8_t>(b)) ? 0 : 1;
     EXPECT_EQ(ScreenText(shot, row, col, col + cells - 1), utf8);
-    if (attr >= 0) EXPECT_EQ(ScreenAttr(shot, row, col), attr);
+    if (attr >= 0) {
+        EXPECT_EQ(ScreenAttr(shot, row, col), attr);
+    }
 }
