@@ -33,6 +33,9 @@ struct NameStart {
 NameStart StartOfName(std::string_view dosName);
 // A name on a drive (upper or lower case): the drive's folder, if it has one, and the rest.
 NameStart NameOnDrive(char letter, std::string_view rest);
+// The host folder of a drive letter (TAVRILON_DRIVE_X, or HOME for C:), "" when the drive does
+// not exist.
+std::string DriveRoot(char letter);
 // The host folder of a drive that no variable maps ("" when the drive does not exist).
 std::string UnmappedDriveRoot(char letter);
 // The host name of one component (MIK) in hostDir, or "" when nothing matches.

@@ -6,6 +6,7 @@
 // them. Each system reads its input, writes its cells, places its cursor and says its size.
 #pragma once
 
+#include "platform/console_kit.h"
 #include "platform/platform.h"
 
 #include <algorithm>

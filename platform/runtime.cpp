@@ -3,6 +3,7 @@
 // every open file is flushed and closed, the printer closed; then the run-time error line (if
 // any) goes to standard output and the process ends with the code.
 #include "platform/platform.h"
+#include "platform/console_kit.h"
 #include "platform/exit_steps.h"
 #include "platform/explain.h"
 

@@ -12,11 +12,16 @@
 #include <deque>
 #include <memory>
 
-// The terminal console, on standard input and output. TERM names the terminal; when it is
-// unset, unknown to terminfo or cannot move the cursor, "xterm" is used instead; when not even
-// that can be set up, the run ends with run-time error 152 (device not ready). The locale's
-// character set is used when it is UTF-8, otherwise C.UTF-8: the screen is drawn in Unicode.
-std::unique_ptr<Console> MakeTerminalConsole();
+// The terminal console (MakeTerminalConsole), on standard input and output. TERM names the
+// terminal; when it is unset, unknown to terminfo or cannot move the cursor, "xterm" is used
+// instead; when not even that can be set up, the run ends with run-time error 152 (device not
+// ready). The locale's character set is used when it is UTF-8, otherwise C.UTF-8: the screen is
+// drawn in Unicode.
+
+// Translation of terminal input to PC key codes (scan code x 256 + character).
+// `cursesKey` is what ncursesw's wget_wch returned: a function key (isFunctionKey) or a
+// character. `alt` is set when an ESC came right before it. Returns -1 for input to ignore.
+int PcKeyFromTerminal(uint32_t cursesKey, bool isFunctionKey, bool alt);
 
 // The key strings of common terminals beside terminfo's (key_strings.cpp). DefineKeyStrings
 // hands the current curses terminal those that terminfo leaves free for TERM; ncurses then

@@ -138,21 +138,3 @@ ConsoleEvent TakeInputRecord(const INPUT_RECORD& record, ConsoleMouse& mouse, st
         return ConsoleEvent::Nothing;
     }
 }
-
-// A character as the key that types it on the user's keyboard layout would deliver it (the
-// scripted console types its characters so). There are no terminal function keys here.
-int PcKeyFromTerminal(uint32_t character, bool isFunctionKey, bool alt) {
-    if (isFunctionKey) return -1;
-    KEY_EVENT_RECORD key{};
-    key.bKeyDown = TRUE;
-    key.wRepeatCount = 1;
-    key.uChar.UnicodeChar = static_cast<WCHAR>(character);
-    const SHORT typedBy = character <= 0xFFFF ? VkKeyScanW(static_cast<WCHAR>(character)) : -1;
-    if (typedBy != -1) {
-        key.wVirtualKeyCode = static_cast<WORD>(typedBy & 0xFF);
-        key.wVirtualScanCode = static_cast<WORD>(MapVirtualKeyW(key.wVirtualKeyCode, MAPVK_VK_TO_VSC));
-        if (typedBy & 0x100) key.dwControlKeyState |= SHIFT_PRESSED;
-    }
-    if (alt) key.dwControlKeyState |= LEFT_ALT_PRESSED;
-    return PcKeyFromKeyEvent(key);
-}

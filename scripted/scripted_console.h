@@ -15,6 +15,7 @@
 // <Break> among them ends the program then, not only when it is read.
 #pragma once
 
+#include "platform/console_kit.h"
 #include "platform/platform.h"
 
 #include <deque>
