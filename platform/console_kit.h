@@ -10,7 +10,7 @@
 #include <deque>
 #include <memory>
 
-// The system's console, on standard input and output: the terminal on Linux (terminal.cpp),
+// The system's console, on standard input and output: the terminal on Linux (posix_terminal.cpp),
 // the Windows console on Windows (win_console.cpp). ActiveConsole starts it at the first use.
 std::unique_ptr<Console> MakeTerminalConsole();
 

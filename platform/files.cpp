@@ -2,7 +2,7 @@
 // code, unless the caller asked to be told (an `error` pointer). Open files are registered so
 // the exit steps can flush and close them, whatever way the program ends.
 #include "platform/platform.h"
-#include "platform/dos_names.h"
+#include "platform/paths.h"
 #include "platform/explain.h"
 #include "platform/open_files.h"
 

@@ -1,6 +1,6 @@
-// dos_names.h - inside platform/ only: DOS names as either system takes them (dos_names.cpp,
-// paths.cpp), and the system's side of their lookup on the host (posix_paths.cpp,
-// win_paths.cpp).
+// paths.h - inside platform/ only: the seam of DOS names, between what either system makes of
+// them the same way (paths.cpp) and the system's side of their lookup on the host
+// (posix_paths.cpp, win_paths.cpp).
 #pragma once
 
 #include "platform/platform.h"

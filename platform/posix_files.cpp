@@ -4,7 +4,7 @@
 #include "platform/platform.h"
 #include "platform/explain.h"
 #include "platform/open_files.h"
-#include "platform/signals.h"
+#include "platform/posix_signals.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -3,7 +3,7 @@
 // that types the character (PcKeyOfCharacter), since the programs compare whole codes (Alt-P
 // is 0x1900, Ctrl-Q is 0x1011, Enter is 0x1C0D).
 #include "platform/console_kit.h"
-#include "platform/terminal.h"
+#include "platform/posix_terminal.h"
 
 #include <curses.h>
 

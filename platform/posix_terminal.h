@@ -1,4 +1,4 @@
-// terminal.h - the real terminal behind ActiveConsole (inside platform/ only): an ncursesw
+// posix_terminal.h - the real terminal behind ActiveConsole (inside platform/ only): an ncursesw
 // console that shows the video memory and reads the keyboard and the mouse in PC codes.
 //
 // Its input half works on whichever curses SCREEN is current, so tests can feed raw terminal
@@ -23,7 +23,7 @@
 // character. `alt` is set when an ESC came right before it. Returns -1 for input to ignore.
 int PcKeyFromTerminal(uint32_t cursesKey, bool isFunctionKey, bool alt);
 
-// The key strings of common terminals beside terminfo's (key_strings.cpp). DefineKeyStrings
+// The key strings of common terminals beside terminfo's (posix_key_strings.cpp). DefineKeyStrings
 // hands the current curses terminal those that terminfo leaves free for TERM; ncurses then
 // returns a code of the table for them, which PcKeyOfKeyString turns into its PC code (-1 for
 // a string that is no key).
