@@ -248,6 +248,16 @@ void ShowAll(FakeSystemConsole& fake) {
     fake.cellsDrawn.clear();
 }
 
+// The screen shown with the pointer over `at`; what was drawn forgotten.
+void ShowPointerAt(FakeSystemConsole& fake, CellPlace at) {
+    ShowAll(fake);
+    fake.mouse = at;
+    fake.ShowPointer();
+    fake.Present();
+    fake.rowsDrawn.clear();
+    fake.cellsDrawn.clear();
+}
+
 const std::vector<int> everyRow = [] {
     std::vector<int> rows;
     for (int r = 0; r < ScreenRows; ++r) rows.push_back(r);
@@ -267,9 +277,7 @@ const DrawingCase drawingCases[] = {
      {4, 20}, {}},
     {"the pointer is drawn over the cell under the mouse",
      [](FakeSystemConsole& f) {
-         ShowAll(f);
-         f.mouse = {2, 3};
-         f.ShowPointer();
+         ShowPointerAt(f, {2, 3});
          f.Present();
      },
      {}, {{{2, 3}, pointerOverPlain}}},
@@ -284,11 +292,7 @@ const DrawingCase drawingCases[] = {
      {}, {}},
     {"the pointer moves over what was shown, not over a screen half drawn",
      [](FakeSystemConsole& f) {
-         ShowAll(f);
-         f.mouse = {2, 3};
-         f.ShowPointer();
-         f.Present();
-         f.cellsDrawn.clear();
+         ShowPointerAt(f, {2, 3});
          Screen[2][3] = changed;
          Screen[5][6] = changed;
          f.mouse = {5, 6};
@@ -297,11 +301,7 @@ const DrawingCase drawingCases[] = {
      {}, {{{2, 3}, plain}, {{5, 6}, pointerOverPlain}}},
     {"a changed cell under the pointer is drawn with the pointer over it",
      [](FakeSystemConsole& f) {
-         ShowAll(f);
-         f.mouse = {7, 8};
-         f.ShowPointer();
-         f.Present();
-         f.cellsDrawn.clear();
+         ShowPointerAt(f, {7, 8});
          Screen[7][8] = changed;
          f.Present();
      },
