@@ -12,7 +12,7 @@ PREFIX     ?= /usr/local
 DESTDIR    ?=
 PROGRAM    ?= listcheck
 
-.PHONY: all deps build install uninstall deb test-package test check-valgrind bench demo fuzz windows msi windows-programs clean
+.PHONY: all deps build install uninstall deb test-package test-build check test check-valgrind bench demo fuzz windows msi windows-programs clean
 
 all: build
 
@@ -61,15 +61,23 @@ windows-programs:
 	@cmake -S . -B $(WINBUILD) -G Ninja $(WINTOOLCHAIN) -DCMAKE_BUILD_TYPE=Release -DTAVRILON_TESTS=OFF >/dev/null
 	@cmake --build $(WINBUILD) -j $(JOBS)
 
-# The test build runs under AddressSanitizer and UndefinedBehaviorSanitizer. Then the unit tests
+# The test build, under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-build: deps
+	@cmake -S . -B $(TESTBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVRILON_SANITIZE=ON \
+	  -DCMAKE_RUNTIME_OUTPUT_DIRECTORY=$(abspath $(TESTBUILD))/bin >/dev/null
+	@cmake --build $(TESTBUILD) -j $(JOBS)
+
+# The quick loop while working: the test build, then its tests but the end-to-end, Windows and
+# package ones. One group alone: ctest --test-dir $(TESTBUILD) -R Viewer
+check: test-build
+	@cd $(TESTBUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600 -LE 'e2e|wine|package'
+
+# Everything: the test build and all its tests. Then the unit tests
 # are cross-built for Windows and run under wine64, and so are the Windows programs end to end
 # and the zip of `make windows` (by a test program of the Linux build, in its pseudo-terminal).
 # Then the package is built and checked by lintian; the package test needs root, without it it
 # is skipped with a message.
-test: deps
-	@cmake -S . -B $(TESTBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVRILON_SANITIZE=ON \
-	  -DCMAKE_RUNTIME_OUTPUT_DIRECTORY=$(abspath $(TESTBUILD))/bin >/dev/null
-	@cmake --build $(TESTBUILD) -j $(JOBS)
+test: test-build
 	@cd $(TESTBUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 	@./tools/run-fuzz.sh short
 	@$(MAKE) --no-print-directory windows >/dev/null

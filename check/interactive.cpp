@@ -40,7 +40,7 @@ bool RunPass(const InteractiveSettings& settings) {
     SearchPerson(key, settings.profile);
     WriteTextLine(ReportFile, "");
     WriteCentred40(texts::EndOfCheck(), 22, 0x17);
-    ActiveConsole().Bell();
+    Beep();
     if (hitCount != 0) {
         WriteCentred40(settings.found, 23, 0xAF);
     } else {

@@ -79,7 +79,7 @@ void SearchTable(const TableScan& scan, const KeyTest test, const MainTableProgr
     if (progress && progress->mainTableOpened) progress->mainTableOpened();
     WriteCentred40(scan.status, StatusRow, StatusAttr);
     if (progress && progress->afterMainStatus) progress->afterMainStatus();
-    ActiveConsole().PresentIfDue();
+    PresentWhileWorking();
     ScanTable(
         scan.keyField,
         [test](std::string_view value, char deletion) {
@@ -117,5 +117,5 @@ void SearchPerson(std::string& key, const SearchProfile& profile, const MainTabl
                     test, nullptr);
     }
     WriteAt(std::string(StatusWidth, ' '), StatusRow, StatusColumn, StatusAttr);
-    ActiveConsole().PresentIfDue();
+    PresentWhileWorking();
 }

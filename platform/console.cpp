@@ -1,12 +1,12 @@
 // Which console the program talks to: the terminal, started the first time it is needed, or a
 // scripted console a test installed.
 #include "platform/platform.h"
+#include "platform/console_kit.h"
+#include "platform/exit_steps.h"
 #include "platform/explain.h"
 
 #include <algorithm>
 #include <memory>
-
-std::unique_ptr<Console> MakeTerminalConsole();   // platform/terminal.cpp
 
 namespace {
 Console* installed = nullptr;

@@ -2,7 +2,7 @@
 // a name is found again through HostPath only when something failed, so the paths that work
 // cost nothing.
 #include "platform/explain.h"
-#include "platform/dos_names.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 
 #include <cctype>

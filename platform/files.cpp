@@ -2,7 +2,7 @@
 // code, unless the caller asked to be told (an `error` pointer). Open files are registered so
 // the exit steps can flush and close them, whatever way the program ends.
 #include "platform/platform.h"
-#include "platform/dos_names.h"
+#include "platform/paths.h"
 #include "platform/explain.h"
 #include "platform/open_files.h"
 
@@ -66,7 +66,11 @@ bool WriteAll(int fd, const uint8_t* data, size_t n, int& err) {
     return true;
 }
 
-int WriteErrorCode(int err) { return err == ENOSPC ? ErrDiskWrite : DosErrorFromErrno(err); }
+// A write that failed, noted; returns its code (a full disk is 101).
+int NoteWriteFailure(const HostFile& f, int err) {
+    NoteFileFailure("write", f.name, f.hostPath, err);
+    return err == ENOSPC ? ErrDiskWrite : DosErrorFromErrno(err);
+}
 
 // Writes out what the buffer of a text file holds; false (with errno's code) when it cannot.
 bool FlushText(TextFile& t, int& code) {
@@ -74,8 +78,7 @@ bool FlushText(TextFile& t, int& code) {
     int err = 0;
     bool ok = WriteAll(t.file.fd, t.buffer.data(), t.filled, err);
     t.filled = 0;
-    if (!ok) NoteFileFailure("write", t.file.name, t.file.hostPath, err);
-    if (!ok) code = WriteErrorCode(err);
+    if (!ok) code = NoteWriteFailure(t.file, err);
     return ok;
 }
 
@@ -114,8 +117,10 @@ void OpenHostFile(HostFile& f, std::string_view dosName, OpenMode mode, int* err
     int pathError = 0;
     const std::string_view name = dosName.substr(0, MaxFileName);
     const std::string host = HostPath(name, &pathError, mode == OpenMode::Create ? NameForms::NoShortForm : forms);
-    if (pathError) NoteUnresolvedName(mode == OpenMode::Create ? "create" : "open", name);
-    if (pathError) return Fail(pathError, error);
+    if (pathError) {
+        NoteUnresolvedName(mode == OpenMode::Create ? "create" : "open", name);
+        return Fail(pathError, error);
+    }
     OpenHostPath(f, dosName, host, mode, error);
 }
 
@@ -159,9 +164,7 @@ void WriteHostFileAt(HostFile& f, int64_t position, const void* buffer, size_t n
     for (size_t done = 0; done < n;) {
         const ssize_t w = WriteSomeAt(f.fd, in + done, n - done, position + static_cast<int64_t>(done));
         if (w <= 0) {   // nothing written and no error: the disk is full
-            const int err = w < 0 ? errno : ENOSPC;
-            NoteFileFailure("write", f.name, f.hostPath, err);
-            return Fail(WriteErrorCode(err), error);
+            return Fail(NoteWriteFailure(f, w < 0 ? errno : ENOSPC), error);
         }
         done += static_cast<size_t>(w);
     }

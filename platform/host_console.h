@@ -1,11 +1,12 @@
 // host_console.h - inside platform/ only: what the consoles of the two systems share, the
-// terminal (terminal.cpp) and the Windows console (win_console.cpp). The waits present the
+// terminal (posix_terminal.cpp) and the Windows console (win_console.cpp). The waits present the
 // screen and take input while they wait; only the rows that changed are drawn; the mouse
 // pointer is drawn over what the console was given, never into Screen; a run of tones that no
 // speaker plays rings one bell; mouse buttons are delivered as the PC's mouse driver delivers
 // them. Each system reads its input, writes its cells, places its cursor and says its size.
 #pragma once
 
+#include "platform/console_kit.h"
 #include "platform/platform.h"
 
 #include <algorithm>

@@ -6,10 +6,10 @@
 // win_paths.cpp); the components are then followed in turn: every one but the last must be a
 // folder, and a last one that matches nothing is kept as written, so it can be created.
 #include "platform/platform.h"
-#include "platform/dos_names.h"
+#include "platform/paths.h"
 #include "platform/settings.h"
 
-#include <ctime>
+#include <algorithm>
 
 namespace {
 
@@ -37,12 +37,30 @@ std::string FollowComponents(std::string path, const std::vector<std::string>& p
 
 }  // namespace
 
-// The C library's own copy of the result is safe to take: the programs look at the clock from
-// their one thread.
-std::tm LocalTimeOf(int64_t seconds) {
-    const std::time_t moment = static_cast<std::time_t>(seconds);
-    const std::tm* local = std::localtime(&moment);
-    return local ? *local : std::tm{};
+// How DOS compares file names: without regard to case, and a longer name under its 8.3 form.
+std::string ShortElement(std::string_view element) {
+    if (element == "." || element == "..") return std::string(element);
+    const size_t dot = element.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return std::string(element.substr(0, 8));
+    std::string shortened(element.substr(0, std::min<size_t>(dot, 8)));
+    const std::string_view extension = element.substr(dot + 1, 3);
+    if (!extension.empty()) shortened += "." + std::string(extension);
+    return shortened;
+}
+
+std::vector<std::string> SplitComponents(std::string_view rest) {
+    std::vector<std::string> parts;
+    std::string current;
+    for (char c : rest) {
+        if (c == '\\' || c == '/') {
+            if (!current.empty()) parts.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty()) parts.push_back(current);
+    return parts;
 }
 
 bool StartsWithDrive(std::string_view dosName) {

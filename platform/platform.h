@@ -1,8 +1,9 @@
-// platform.h - how the programs meet Linux. Owns the video memory (an 80 x 25 array of cells),
-// the console interface that shows it, reads keys and ends the program, with the terminal
-// behind it (tests install the scripted console of scripted/), the PC key codes, DOS-style
-// paths and drives, host files and text files, the run time's single exit path, the printer,
-// the MIK code page and UTF-8. Each rule a console backend or a caller needs lives here once.
+// platform.h - how the programs meet their system, the same on Linux and Windows. Owns the
+// video memory (an 80 x 25 array of cells), the console interface that shows it, reads keys and
+// ends the program, with the system's console behind it (tests install the scripted console of
+// scripted/), the PC key codes, DOS-style paths and drives, host files and text files, the run
+// time's single exit path, the printer, the MIK code page and UTF-8. What a console is made of
+// is in console_kit.h; what only platform/ uses, in its internal headers.
 //
 // Every file operation is checked here: a failure ends the run through RunError, so callers
 // never test results. The few operations that must answer their caller instead take an
@@ -14,7 +15,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <source_location>
@@ -154,14 +154,6 @@ struct ProgramEnded {
     std::string message;
     std::string explanation = "";
 };
-// The exit steps: the console restored (the screen presented once), the swap files' names
-// erased, every open file flushed and closed, the printer closed. Run once however often a
-// failure inside them asks again.
-void RunExitSteps();
-// The end of a program that leaves the process: broken pipes ignored (a reader that went away
-// must not cut the exit steps short: their writes fail instead), the exit steps, the explanation on
-// standard error, the run-time error line and CR LF on standard output, the process exit.
-[[noreturn]] void LeaveProcess(const ProgramEnded& end);
 
 // SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE (outside a printer write),
 // SIGALRM, SIGXCPU and SIGXFSZ end the program through the exit steps with 128 + the signal
@@ -233,23 +225,6 @@ constexpr uint16_t AltDigitKey(char digit) {
     return static_cast<uint16_t>((digit == '0' ? 0x81 : 0x78 + (digit - '1')) << 8);
 }
 
-// The mouse pointer as a PC mouse driver keeps it. It starts hidden; every hide needs a show
-// before it shows again, and a show while it is shown counts for nothing, so nested
-// hide-and-show pairs leave it as they found it. On the text screen it is the cell under it
-// (character + attribute x 256) AND screenMask XOR cursorMask: a screenMask of 0 shows the
-// character and attribute of cursorMask alone.
-struct MousePointer {
-    int showCount = -1;                                  // shown at 0
-    uint16_t screenMask = 0x77FF, cursorMask = 0x7700;   // the drivers' default: colours inverted
-    bool Shown() const { return showCount == 0; }
-    void Show() { showCount = showCount < 0 ? showCount + 1 : 0; }
-    void Hide() { --showCount; }
-    Cell Over(Cell under) const {
-        const int word = ((under.ch | under.attr << 8) & screenMask) ^ cursorMask;
-        return {static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8)};
-    }
-};
-
 // What a program talks to: the terminal, or a script in tests. Every wait presents the screen.
 class Console {
 public:
@@ -283,16 +258,9 @@ public:
 
 // The console in use: the terminal (started on first use) unless a test installed a script.
 Console& ActiveConsole();
-// Tests: install a console (nullptr goes back to the terminal). Not owned.
-void SetConsole(Console* console);
-// The exit steps' first step: presents the screen once and restores the console, if one was
-// ever started.
-void RestoreConsoleIfStarted();
 // While the program works: the screen presented when it is due and a pending signal taken,
 // through the console in use; before there is one, the signal alone.
 void PresentWhileWorking();
-// The end of the program through the console in use; before there is one, LeaveProcess.
-[[noreturn]] void EndThroughConsole(const ProgramEnded& end);
 // Standard input and output both reach the user's terminal (on Windows: the console); each
 // console backend answers for its system.
 bool StandardStreamsAreTerminal();
@@ -301,26 +269,12 @@ bool StandardStreamsAreTerminal();
 inline constexpr int ExitOnBreak = 255;
 void SetBreakCheck(bool on);
 bool BreakCheckOn();
-// Every console hands the keys that have just come from the keyboard here, keys[from] on:
-// with the break check on, a Ctrl-Break among them ends the program (exit code 255) as it
-// comes, during a delay or long work too; with it off it stays a key (KeyBreak). It takes the
-// stopping Esc too (TakeStoppingEscape).
-void CheckBreak(std::deque<uint16_t>& keys, size_t from);
-// While an Esc may stop reading (below), the first Esc among keys[from..], the keys that have
-// just come, is taken out of the queue for that. A console whose keys do not all pass
-// CheckBreak hands the others here.
-void TakeStoppingEscape(std::deque<uint16_t>& keys, size_t from);
 // Reading that an Esc may stop: from `afterMs` after this call on, an Esc that comes from the
 // keyboard (keys typed before stay queued) makes text files read as if they ended there.
 // ReadingStopped tells whether one came; EndStoppableReading reads to the end again.
 void StartStoppableReading(int afterMs);
 bool ReadingStopped();
 void EndStoppableReading();
-
-// Translation of terminal input to PC key codes (scan code x 256 + character).
-// `cursesKey` is what ncursesw's wget_wch returned: a function key (isFunctionKey) or a
-// character. `alt` is set when an ESC came right before it. Returns -1 for input to ignore.
-int PcKeyFromTerminal(uint32_t cursesKey, bool isFunctionKey, bool alt);
 
 // ---------------------------------------------------------------------------------------------
 // Paths, drives and host files
@@ -342,9 +296,6 @@ std::string HostPath(std::string_view dosName, int* error, NameForms lastForms =
 // cut to 8, the extension after it to 3, case kept (UpCaseText makes it DOS's). A leading dot
 // starts a name, not an extension; "." and ".." stay.
 std::string ShortElement(std::string_view element);
-// The host folder of a drive letter (TAVRILON_DRIVE_X, else `drive X =` of the settings, else
-// HOME for C: on Linux and the drive itself on Windows), "" when the drive does not exist.
-std::string DriveRoot(char letter);
 
 // Read finds every form of the name; Create (which truncates an existing file) finds no 8.3
 // form. An existing file is only ever read: the programs never write to a file they did not

@@ -4,7 +4,7 @@
 #include "platform/platform.h"
 #include "platform/explain.h"
 #include "platform/open_files.h"
-#include "platform/signals.h"
+#include "platform/posix_signals.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -20,6 +20,12 @@ namespace {
 bool IsRegularFile(int fd) {
     struct stat st {};
     return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// What failed, in errno's words for it; returns the failure's DOS code.
+int NoteErrnoFailure(const char* operation, std::string_view dosName, const std::string& host, int err) {
+    NoteFileFailure(operation, dosName, host, err);
+    return DosErrorFromErrno(err);
 }
 
 // A run holds each file it writes: an exclusive lock on the open file (flock), taken without
@@ -44,10 +50,7 @@ int HoldAgainstOtherRuns(std::string_view dosName, const std::string& host, int 
 int RefusalBeforeTruncating(std::string_view dosName, const std::string& host, int fd, bool shared,
                             const struct stat& dir) {
     struct stat st {};
-    if (fstat(fd, &st) != 0) {
-        NoteFileFailure("create", dosName, host, errno);
-        return DosErrorFromErrno(errno);
-    }
+    if (fstat(fd, &st) != 0) return NoteErrnoFailure("create", dosName, host, errno);
     const char* refusal = nullptr;
     if (!S_ISREG(st.st_mode)) refusal = ": not a regular file";
     else if (shared && st.st_uid != geteuid() && st.st_uid != dir.st_uid) refusal = ": another user's file in a shared folder";
@@ -68,13 +71,14 @@ int OpenForCreating(std::string_view dosName, const std::string& host, int& fd) 
     const bool shared = ::stat(HostDirectoryOf(host).c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) &&
                         (dir.st_mode & S_IWOTH);
     fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (shared ? O_NOFOLLOW : 0), 0666);
-    if (fd < 0 && shared && errno == ELOOP) NoteFileProblem("will not write ", dosName, host, ": a symbolic link in a shared folder");
-    else if (fd < 0) NoteFileFailure("create", dosName, host, errno);
-    if (fd < 0) return shared && errno == ELOOP ? DosAccessDenied : DosErrorFromErrno(errno);
+    if (fd < 0 && shared && errno == ELOOP) {
+        NoteFileProblem("will not write ", dosName, host, ": a symbolic link in a shared folder");
+        return DosAccessDenied;
+    }
+    if (fd < 0) return NoteErrnoFailure("create", dosName, host, errno);
     int code = RefusalBeforeTruncating(dosName, host, fd, shared, dir);
     if (code == 0 && ::ftruncate(fd, 0) != 0) {
-        NoteFileFailure("create", dosName, host, errno);
-        code = DosErrorFromErrno(errno);
+        code = NoteErrnoFailure("create", dosName, host, errno);
     }
     if (code) {
         ::close(fd);
@@ -86,8 +90,7 @@ int OpenForCreating(std::string_view dosName, const std::string& host, int& fd) 
 int OpenExisting(std::string_view dosName, const std::string& host, int& fd) {
     // Without blocking: a FIFO would wait here for its other end.
     fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) NoteFileFailure("open", dosName, host, errno);
-    if (fd < 0) return DosErrorFromErrno(errno);
+    if (fd < 0) return NoteErrnoFailure("open", dosName, host, errno);
     if (!IsRegularFile(fd)) {   // a directory, a FIFO, a socket or a device
         NoteFileProblem("", dosName, host, " is not a regular file");
         ::close(fd);

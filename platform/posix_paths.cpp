@@ -6,12 +6,13 @@
 // directories and for a file that is opened to be read; a file that is created, or tested for
 // before it is created, is never taken for a longer name that shares its 8.3 form.
 #include "platform/platform.h"
-#include "platform/dos_names.h"
+#include "platform/paths.h"
 #include "platform/environment.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <string>
 #include <sys/stat.h>
@@ -94,6 +95,12 @@ std::vector<HostEntry> ListHostDirectory(const std::string& hostDir) {
                            static_cast<int64_t>(st.st_mtime)});
     }
     return entries;
+}
+
+std::tm LocalTimeOf(int64_t seconds) {
+    const std::time_t moment = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    return localtime_r(&moment, &local) ? local : std::tm{};
 }
 
 std::string HostDirectoryOf(const std::string& hostPath) {

@@ -6,7 +6,7 @@
 // ends the program.
 #include "platform/platform.h"
 #include "platform/printer_port.h"
-#include "platform/signals.h"
+#include "platform/posix_signals.h"
 
 #include <cerrno>
 #include <csignal>

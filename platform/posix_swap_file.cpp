@@ -3,7 +3,7 @@
 // the array pages through a file without a name; the user's own file is taken only when no
 // other viewer holds its lock, and then it is made anew.
 #include "platform/platform.h"
-#include "platform/dos_names.h"
+#include "platform/paths.h"
 #include "platform/explain.h"
 #include "platform/open_files.h"
 

@@ -4,6 +4,7 @@
 // any) goes to standard output and the process ends with the code.
 #include "platform/platform.h"
 #include "platform/command_line.h"
+#include "platform/console_kit.h"
 #include "platform/exit_steps.h"
 #include "platform/explain.h"
 

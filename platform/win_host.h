@@ -1,5 +1,5 @@
-// win_host.h - inside platform/ only: host names and errors on Windows. Host paths travel as
-// UTF-8 through the portable code and become UTF-16 at the system's calls.
+// win_host.h - inside platform/ only: host names and errors on Windows (win_host.cpp). Host
+// paths travel as UTF-8 through the portable code and become UTF-16 at the system's calls.
 #pragma once
 
 #include <windows.h>

@@ -9,18 +9,26 @@
 namespace {
 
 // Extended codes (the scan-code byte) by virtual key: alone (or with Shift, which the PC's
-// movement keys ignore), with Shift, with Ctrl, with Alt.
+// movement keys ignore), with Shift, with Ctrl, with Alt. The programs name no Alt movement
+// key and no shifted F11 or F12, so those stay bytes.
 struct ExtendedKey {
     WORD virtualKey;
     uint8_t plain, shift, ctrl, alt;
 };
+constexpr uint8_t Scan(uint16_t key) { return static_cast<uint8_t>(key >> 8); }
 constexpr ExtendedKey extendedKeys[] = {
-    {VK_UP, 0x48, 0x48, 0x8D, 0x98},     {VK_DOWN, 0x50, 0x50, 0x91, 0xA0},
-    {VK_LEFT, 0x4B, 0x4B, 0x73, 0x9B},   {VK_RIGHT, 0x4D, 0x4D, 0x74, 0x9D},
-    {VK_HOME, 0x47, 0x47, 0x77, 0x97},   {VK_END, 0x4F, 0x4F, 0x75, 0x9F},
-    {VK_PRIOR, 0x49, 0x49, 0x84, 0x99},  {VK_NEXT, 0x51, 0x51, 0x76, 0xA1},
-    {VK_INSERT, 0x52, 0x52, 0x92, 0xA2}, {VK_DELETE, 0x53, 0x53, 0x93, 0xA3},
-    {VK_F11, 0x85, 0x87, 0x89, 0x8B},    {VK_F12, 0x86, 0x88, 0x8A, 0x8C},
+    {VK_UP, Scan(KeyUp), Scan(KeyUp), Scan(KeyCtrlUp), 0x98},
+    {VK_DOWN, Scan(KeyDown), Scan(KeyDown), Scan(KeyCtrlDown), 0xA0},
+    {VK_LEFT, Scan(KeyLeft), Scan(KeyLeft), Scan(KeyCtrlLeft), 0x9B},
+    {VK_RIGHT, Scan(KeyRight), Scan(KeyRight), Scan(KeyCtrlRight), 0x9D},
+    {VK_HOME, Scan(KeyHome), Scan(KeyHome), Scan(KeyCtrlHome), 0x97},
+    {VK_END, Scan(KeyEnd), Scan(KeyEnd), Scan(KeyCtrlEnd), 0x9F},
+    {VK_PRIOR, Scan(KeyPgUp), Scan(KeyPgUp), Scan(KeyCtrlPgUp), 0x99},
+    {VK_NEXT, Scan(KeyPgDn), Scan(KeyPgDn), Scan(KeyCtrlPgDn), 0xA1},
+    {VK_INSERT, Scan(KeyIns), Scan(KeyIns), Scan(KeyCtrlIns), 0xA2},
+    {VK_DELETE, Scan(KeyDel), Scan(KeyDel), Scan(KeyCtrlDel), 0xA3},
+    {VK_F11, Scan(KeyF11), 0x87, 0x89, 0x8B},
+    {VK_F12, Scan(KeyF12), 0x88, 0x8A, 0x8C},
 };
 
 // Keys whose record may carry character 0 although the key types a control character.
@@ -129,22 +137,4 @@ ConsoleEvent TakeInputRecord(const INPUT_RECORD& record, ConsoleMouse& mouse, st
     default:   // focus and menu records
         return ConsoleEvent::Nothing;
     }
-}
-
-// A character as the key that types it on the user's keyboard layout would deliver it (the
-// scripted console types its characters so). There are no terminal function keys here.
-int PcKeyFromTerminal(uint32_t character, bool isFunctionKey, bool alt) {
-    if (isFunctionKey) return -1;
-    KEY_EVENT_RECORD key{};
-    key.bKeyDown = TRUE;
-    key.wRepeatCount = 1;
-    key.uChar.UnicodeChar = static_cast<WCHAR>(character);
-    const SHORT typedBy = character <= 0xFFFF ? VkKeyScanW(static_cast<WCHAR>(character)) : -1;
-    if (typedBy != -1) {
-        key.wVirtualKeyCode = static_cast<WORD>(typedBy & 0xFF);
-        key.wVirtualScanCode = static_cast<WORD>(MapVirtualKeyW(key.wVirtualKeyCode, MAPVK_VK_TO_VSC));
-        if (typedBy & 0x100) key.dwControlKeyState |= SHIFT_PRESSED;
-    }
-    if (alt) key.dwControlKeyState |= LEFT_ALT_PRESSED;
-    return PcKeyFromKeyEvent(key);
 }

@@ -9,11 +9,12 @@
 // a component that is not found is looked for under the 8.3 form of the folder's longer names
 // (first match in sorted order).
 #include "platform/platform.h"
-#include "platform/dos_names.h"
+#include "platform/paths.h"
 #include "platform/environment.h"
 #include "platform/win_host.h"
 
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -84,6 +85,12 @@ std::vector<HostEntry> ListHostDirectory(const std::string& hostDir) {
     FindClose(search);
     std::sort(entries.begin(), entries.end(), [](const HostEntry& a, const HostEntry& b) { return a.name < b.name; });
     return entries;
+}
+
+std::tm LocalTimeOf(int64_t seconds) {
+    const std::time_t moment = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    return localtime_s(&local, &moment) == 0 ? local : std::tm{};
 }
 
 // Every drive exists: without a variable, it is the drive itself.

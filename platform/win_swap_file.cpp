@@ -6,7 +6,7 @@
 // whatever way the program ends. A named swap file is erased through its own handle, so the
 // name goes only while it is this file's.
 #include "platform/platform.h"
-#include "platform/dos_names.h"
+#include "platform/paths.h"
 #include "platform/explain.h"
 #include "platform/open_files.h"
 #include "platform/win_host.h"

@@ -1,5 +1,7 @@
-// keyboard.cpp - keys and mouse buttons, all through the active console.
+// keyboard.cpp - keys and mouse buttons, delays and tones, all through the active console.
 #include "screen/screen.h"
+
+#include <algorithm>
 
 bool KeyWaiting() { return ActiveConsole().KeyWaiting(); }
 
@@ -26,3 +28,14 @@ void HideMouse() { ActiveConsole().HidePointer(); }
 void SetMouseTextCursor(uint16_t screenMask, uint16_t cursorMask) {
     ActiveConsole().ShapePointer(screenMask, cursorMask);
 }
+
+void DelayMs(int ms) { ActiveConsole().DelayMs(std::max(ms, 0)); }
+
+// The PC's timer cannot make a tone below about 19 Hz.
+void SoundOn(int hertz) {
+    if (hertz >= 19) ActiveConsole().SoundOn(hertz);
+}
+
+void SoundOff() { ActiveConsole().SoundOff(); }
+
+void Beep() { ActiveConsole().Bell(); }

@@ -16,7 +16,7 @@ const std::map<std::string, uint16_t>& NamedKeys() {
             {"Ins", KeyIns}, {"Del", KeyDel}, {"CtrlLeft", KeyCtrlLeft}, {"CtrlRight", KeyCtrlRight},
             {"CtrlPgUp", KeyCtrlPgUp}, {"CtrlPgDn", KeyCtrlPgDn}, {"Break", KeyBreak},
             {"MouseLeft", ButtonLeft}, {"MouseRight", ButtonRight}, {"MouseBoth", ButtonBoth},
-            {"Lt", static_cast<uint16_t>(PcKeyFromTerminal('<', false, false))},
+            {"Lt", static_cast<uint16_t>(PcKeyOfCharacter('<'))},
         };
         for (int f = 1; f <= 10; ++f) k["F" + std::to_string(f)] = FunctionKeyCode(f);
         for (char letter = 'A'; letter <= 'Z'; ++letter) {
@@ -28,10 +28,10 @@ const std::map<std::string, uint16_t>& NamedKeys() {
     return keys;
 }
 
-// A typed character as the keyboard delivers it, by the same table as the terminal's keys.
+// A typed character as the keyboard delivers it, by the same table as the consoles' keys.
 uint16_t KeyOfCharacter(char32_t character) {
     if (MikByteOf(character) < 0) throw std::invalid_argument("a character MIK cannot hold in key script");
-    int code = PcKeyFromTerminal(character, false, false);
+    const int code = PcKeyOfCharacter(character);
     if (code < 0) throw std::invalid_argument("a key script character the keyboard cannot type");
     return static_cast<uint16_t>(code);
 }
@@ -102,10 +102,12 @@ bool ScriptedConsole::KeyWaiting() {
 }
 
 void ScriptedConsole::AwaitInput(bool keyboardOnly) {
-    while (keyboardOnly ? !KeyWaiting() : !InputWaiting()) {   // each a look at the keyboard
+    // Each a look at the keyboard.
+    while (keyboardOnly ? !KeyWaiting() || buttonHeld : !InputWaiting()) {
         const size_t before = keys.size();
+        const bool heldBefore = buttonHeld;
         if (waitHook) waitHook();
-        if (keys.size() == before) {
+        if (keys.size() == before && buttonHeld == heldBefore) {
             ranOut = true;
             ExitProgram(-1);
         }

@@ -15,6 +15,7 @@
 // <Break> among them ends the program then, not only when it is read.
 #pragma once
 
+#include "platform/console_kit.h"
 #include "platform/platform.h"
 
 #include <deque>
@@ -36,6 +37,9 @@ public:
 
     void AddKeys(std::string_view script);
     void SetMousePresent(bool present) { mousePresent = present; }
+    // A mouse button held down (a scripted click is let go at once): WaitForKey waits, asking
+    // OnWait, until the test lets it go.
+    void HoldButton(bool held) { buttonHeld = held; }
 
     // The screen as it was when the program last asked for a key (or at the last Present).
     const ScreenCells& ScreenAtLastRequest() const { return lastRequest; }
@@ -57,9 +61,9 @@ public:
     // the world while the program pauses).
     void OnDelay(std::function<void(int ms)> hook) { delayHook = std::move(hook); }
     // Called when the program waits for input the queue does not hold (any key or button for
-    // ReadInput, a keyboard key for WaitForKey), once the screen is presented: the test may add
-    // keys now, as a user typing while the program waits. When it adds nothing, the program
-    // ends as when the script runs out.
+    // ReadInput, a keyboard key with no button held for WaitForKey), once the screen is
+    // presented: the test may add keys or let the button go now, as a user while the program
+    // waits. When it changes nothing, the program ends as when the script runs out.
     void OnWait(std::function<void()> hook) { waitHook = std::move(hook); }
     // Called whenever long work shows the screen (PresentIfDue), before the keys added since
     // the last look come: the test may move the clock on and type while the program works.
@@ -76,7 +80,7 @@ public:
     uint16_t ReadInput() override;    // out of keys: the program ends with exit code -1
     bool KeyWaiting() override;
     void WaitForKey() override;       // no keyboard key left: the program ends with exit code -1
-    bool ButtonHeld() override { return false; }   // a scripted click is let go at once
+    bool ButtonHeld() override { return buttonHeld; }
     void ShowPointer() override { pointer.Show(); }
     void HidePointer() override { pointer.Hide(); }
     void ShapePointer(uint16_t screenMask, uint16_t cursorMask) override {
@@ -94,7 +98,8 @@ public:
     [[noreturn]] void EndProgram(const ProgramEnded& end) override;
 
 private:
-    // Until the queue holds a keyboard key (or any input), asking the test for more.
+    // Until the queue holds a keyboard key and no button is held (or any input), asking the
+    // test for more.
     void AwaitInput(bool keyboardOnly);
     // The keys added since the last look at the keyboard come to the program (CheckBreak).
     void Arrive();
@@ -111,6 +116,7 @@ private:
     uint64_t clock = 0;
     int bells = 0;
     bool mousePresent = false;
+    bool buttonHeld = false;
     bool ranOut = false;
 };
 

@@ -118,29 +118,28 @@ bool leaving = false;
 
 void Leave() { leaving = true; }
 
-// Keys acted on at once. A key whose character is 0 is found by its scan code (chr 0 in the
-// table), any other by its character (scan 0). Ctrl-Break is code 0; the mouse buttons come
-// as scan codes 0xEE (right) and 0xED (both).
+// Keys acted on at once. A key whose character is 0 is found by its whole code, any other by
+// its character alone (Ctrl-E is 5 whatever scan code comes with it). Ctrl-Break is code 0.
 constexpr struct {
-    uint8_t scan, chr;
+    uint16_t key;
     void (*command)();
 } viewerKeys[] = {
-    {0x48, 0, LineUp},          {0, 5, LineUp},          {0, 23, LineUp},
-    {0x50, 0, LineDown},        {0, 24, LineDown},       {0, 26, LineDown},
-    {0x4B, 0, ColumnLeft},      {0, 19, ColumnLeft},
-    {0x4D, 0, ColumnRight},     {0, 4, ColumnRight},
-    {0x73, 0, ColumnsLeft20},   {0, 1, ColumnsLeft20},
-    {0x74, 0, ColumnsRight20},  {0, 6, ColumnsRight20},
-    {0x49, 0, PageUp},          {0, 18, PageUp},
-    {0x51, 0, PageDown},        {0, 3, PageDown},
-    {0x47, 0, GoToStart},       {0x84, 0, GoToStart},
-    {0x4F, 0, GoToEnd},         {0x76, 0, GoToEnd},
-    {0, 12, RepeatSearch},
-    {0x19, 0, PrintRange},
-    {0x13, 0, ToggleRuler},
-    {0x3D, 0, OpenFromList},    {0x21, 0, OpenFromList},
-    {0x3B, 0, ShowHelp},        {0xED, 0, ShowHelp},
-    {0, 27, Leave},             {0, 0, Leave},           {0xEE, 0, Leave},
+    {KeyUp, LineUp},                 {CtrlLetterKey('E'), LineUp},  {CtrlLetterKey('W'), LineUp},
+    {KeyDown, LineDown},             {CtrlLetterKey('X'), LineDown}, {CtrlLetterKey('Z'), LineDown},
+    {KeyLeft, ColumnLeft},           {CtrlLetterKey('S'), ColumnLeft},
+    {KeyRight, ColumnRight},         {CtrlLetterKey('D'), ColumnRight},
+    {KeyCtrlLeft, ColumnsLeft20},    {CtrlLetterKey('A'), ColumnsLeft20},
+    {KeyCtrlRight, ColumnsRight20},  {CtrlLetterKey('F'), ColumnsRight20},
+    {KeyPgUp, PageUp},               {CtrlLetterKey('R'), PageUp},
+    {KeyPgDn, PageDown},             {CtrlLetterKey('C'), PageDown},
+    {KeyHome, GoToStart},            {KeyCtrlPgUp, GoToStart},
+    {KeyEnd, GoToEnd},               {KeyCtrlPgDn, GoToEnd},
+    {CtrlLetterKey('L'), RepeatSearch},
+    {AltLetterKey('P'), PrintRange},
+    {AltLetterKey('R'), ToggleRuler},
+    {FunctionKeyCode(3), OpenFromList}, {AltLetterKey('F'), OpenFromList},
+    {KeyF1, ShowHelp},               {ButtonBoth, ShowHelp},
+    {KeyEsc, Leave},                 {KeyBreak, Leave},             {ButtonRight, Leave},
 };
 
 // Ctrl-K and Ctrl-Q with their second key, made a control code (letters) or a digit.
@@ -177,11 +176,10 @@ void RunPrefixed(uint8_t prefix) {
 }
 
 void RunKey(uint16_t code) {
-    const auto scan = static_cast<uint8_t>(code >> 8);
     const auto chr = static_cast<uint8_t>(code & 0xFF);
     if (chr == CtrlK || chr == CtrlQ) return RunPrefixed(chr);
     for (const auto& k : viewerKeys) {
-        const bool match = chr == 0 ? k.chr == 0 && k.scan == scan : k.scan == 0 && k.chr == chr;
+        const bool match = chr == 0 ? k.key == code : (k.key & 0xFF) == chr;
         if (match) return k.command();
     }
 }

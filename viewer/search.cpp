@@ -35,7 +35,7 @@ bool FindHit(Hit& hit) {
     std::array<uint8_t, LineElementSize> element;
     while (ViewerState.searchLine < ViewerState.lineCount) {
         ++ViewerState.searchLine;
-        if (ViewerState.searchLine % LinesBetweenPresents == 0) ActiveConsole().PresentIfDue();
+        if (ViewerState.searchLine % LinesBetweenPresents == 0) PresentWhileWorking();
         std::string_view line = StoredLine(ViewerState.searchLine, element);
         if (line.size() < pattern.size()) continue;
         uint16_t found = ViewerState.ignoreCase ? FindPatternNoCase(line, table)

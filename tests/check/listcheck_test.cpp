@@ -37,20 +37,15 @@ TEST_F(ListCheckTest, ChecksEveryPersonAndShowsTheReport) {
     EXPECT_EQ(console.Delays(), (std::vector<int>{2000, 2000}));
 
     const ScreenCells& first = ShotOfPause(console, 1);
-    EXPECT_EQ(ScreenText(first, 11, 54, 56), "1/2");
-    EXPECT_EQ(ScreenAttr(first, 11, 54), 0x18);
-    EXPECT_EQ(ScreenText(first, 12, 20, 59), std::string(40, ' ')) << "the status line is cleared";
-    EXPECT_EQ(ScreenText(first, 13, 20, 59), "      Проверява се ЕГН 7001011234       ");
-    EXPECT_EQ(ScreenAttr(first, 13, 20), 0x70);
-    EXPECT_EQ(ScreenText(first, 14, 20, 59), "             ПЕТРОВА МАРИЯ              ");
-    EXPECT_EQ(ScreenAttr(first, 14, 20), 0x17);
-    EXPECT_EQ(ScreenText(first, 23, 20, 59), "      НАМЕРЕН Е НОМЕР  7001011234       ");
-    EXPECT_EQ(ScreenAttr(first, 23, 20), 0xAF);
+    ExpectCells(first, 11, 54, "1/2", 0x18);
+    ExpectCells(first, 12, 20, std::string(40, ' '));   // the status line is cleared
+    ExpectCells(first, 13, 20, "      Проверява се ЕГН 7001011234       ", 0x70);
+    ExpectCells(first, 14, 20, "             ПЕТРОВА МАРИЯ              ", 0x17);
+    ExpectCells(first, 23, 20, "      НАМЕРЕН Е НОМЕР  7001011234       ", 0xAF);
 
     const ScreenCells& second = ShotOfPause(console, 2);
-    EXPECT_EQ(ScreenText(second, 11, 54, 56), "2/2");
-    EXPECT_EQ(ScreenText(second, 23, 20, 59), "     НЕ е намерен номер  1111111111     ");
-    EXPECT_EQ(ScreenAttr(second, 23, 20), 0xCF);
+    ExpectCells(second, 11, 54, "2/2");
+    ExpectCells(second, 23, 20, "     НЕ е намерен номер  1111111111     ", 0xCF);
 
     // The viewer shows the report, then the screen is left empty, white on blue.
     bool sawViewer = false;

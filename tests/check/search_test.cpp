@@ -41,7 +41,9 @@ protected:
     std::vector<TableRow>& notary = reg.notary;
     std::vector<std::vector<TableRow>>& owners = reg.owners;
 
-    void SetUp() override {
+    void SetUp() override { FreshSearch(); }
+    // A run state of its own and an empty report, for each case of a table.
+    void FreshSearch() {
         ResetRunState();
         PathConfig = {"C:\\REG\\MAIN", "C:\\REG\\NOTARY", "C:\\REG\\AREA"};
         CreateText(ReportFile, "tavrilon.txt");
@@ -97,7 +99,7 @@ TEST_F(SearchTest, TheKeyComesBackPaddedToTheProfileWidth) {
 TEST_F(SearchTest, AnEmptyKeyMatchesEveryLiveRecord) {
     for (const char* key : {"", "   "}) {
         SCOPED_TRACE(std::string("key '") + key + "'");
-        SetUp();
+        FreshSearch();
         const std::string report = Search(key);
         size_t lines = 0;
         for (size_t at = report.find("\r\n"); at != std::string::npos; at = report.find("\r\n", at + 2)) ++lines;
@@ -116,7 +118,7 @@ TEST_F(SearchTest, NamesArePrefixesComparedAsStored) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        SetUp();
+        FreshSearch();
         EXPECT_EQ(Search(M(c.key), NameCheckProfile), c.report);
     }
 }
@@ -163,7 +165,7 @@ TEST_F(SearchTest, AFieldTheTableLacksIsWhatTheEarlierTableLeft) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        SetUp();
+        FreshSearch();
         owners = {{Row({"1234567890"})}};
         WriteRegister();
         WriteTableFile(world.Home() + "/REG/AREAS/P00001_B", TableBytes({{"EGN", 'C', 10}}, owners[0]));
@@ -189,7 +191,7 @@ TEST_F(SearchTest, AMissingTableEndsTheRunKeepingTheHitLines) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SetUp();
+        FreshSearch();
         WriteRegister();
         std::remove((world.Home() + c.missingHost).c_str());
         std::string key = "7001011234";
@@ -256,7 +258,7 @@ TEST_F(SearchTest, RecordsClaimedBeyondTheEndAreNoHits) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SetUp();
+        FreshSearch();
         WriteRegister();
         std::string bytes = ReadFileBytes(world.Home() + c.table + ".DBF");
         PutLe32(bytes, 4, c.claimed);

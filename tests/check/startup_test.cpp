@@ -27,19 +27,15 @@ TEST_F(StartUpTest, AsksForTheDirectoriesAndWritesTheConfiguration) {
     EXPECT_EQ(ended.exitCode, -100);
     ASSERT_FALSE(console.Shots().empty());
     const ScreenCells& first = console.Shots().front().cells;
-    EXPECT_EQ(ScreenText(first, 10, 20, 63), " Необходимо е да се конфигурира програмата! ");
-    EXPECT_EQ(ScreenAttr(first, 10, 20), 0x4F);
-    EXPECT_EQ(ScreenText(first, 11, 12, 71), " При неправилно конфигуриране изтрийте файла C:\\TAVRILON.CFG");
-    EXPECT_EQ(ScreenAttr(first, 11, 12), 0x17);
-    EXPECT_EQ(ScreenText(first, 13, 10, 45), "  Въведете разположението на BRASK3 ");
-    EXPECT_EQ(ScreenAttr(first, 13, 10), 0x1F);
-    EXPECT_EQ(ScreenText(first, 13, 46, 54), "C:\\BRASK2");
-    EXPECT_EQ(ScreenAttr(first, 13, 46), 0x70);
+    ExpectCells(first, 10, 20, " Необходимо е да се конфигурира програмата! ", 0x4F);
+    ExpectCells(first, 11, 12, " При неправилно конфигуриране изтрийте файла C:\\TAVRILON.CFG", 0x17);
+    ExpectCells(first, 13, 10, "  Въведете разположението на BRASK3 ", 0x1F);
+    ExpectCells(first, 13, 46, "C:\\BRASK2", 0x70);
     EXPECT_EQ(ScreenAttr(first, 13, 66), 0x70) << "the field has maxLen + 1 cells";
     EXPECT_EQ(ScreenAttr(first, 13, 67), 0x17);
     const ScreenCells& last = console.ScreenAtLastRequest();
-    EXPECT_EQ(ScreenText(last, 14, 10, 54), "  Въведете разположението на BRASKN C:\\BRASK2");
-    EXPECT_EQ(ScreenText(last, 15, 10, 53), "  Въведете разположението на VRADO  C:\\VRADO");
+    ExpectCells(last, 14, 10, "  Въведете разположението на BRASKN C:\\BRASK2");
+    ExpectCells(last, 15, 10, "  Въведете разположението на VRADO  C:\\VRADO");
     EXPECT_EQ(ReadFileBytes(ConfigPath()), "C:\\BRASK2\r\nC:\\BRASK2\r\nC:\\VRADO\r\n");
     EXPECT_EQ(PathConfig.mainDir, "C:\\BRASK2");
     EXPECT_EQ(PathConfig.notaryDir, "C:\\BRASK2");
@@ -164,8 +160,7 @@ TEST_F(StartUpTest, TheFoldersOfTheSettingsAreTakenAsWritten) {
 TEST_F(StartUpTest, TitleFrameOccupiesRowsTenToFifteen) {
     ScriptedConsole console;
     DrawTitleFrame();
-    EXPECT_EQ(ScreenText(Screen, 10, 15, 65), "╔════ ИЗГОТВЯНЕ НА СПРАВКА ЗА СОЦИАЛНИ ГРИЖИ  ════╗");
-    EXPECT_EQ(ScreenAttr(Screen, 10, 15), 0x15);
+    ExpectCells(Screen, 10, 15, "╔════ ИЗГОТВЯНЕ НА СПРАВКА ЗА СОЦИАЛНИ ГРИЖИ  ════╗", 0x15);
     EXPECT_EQ(ScreenAttr(Screen, 10, 20), 0x5F);
     EXPECT_EQ(ScreenAttr(Screen, 10, 60), 0x5F);
     EXPECT_EQ(ScreenAttr(Screen, 10, 61), 0x15);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,4 +54,54 @@ inline void WriteReport(const std::string& folder) {
     std::string report;
     for (int n = 1; n <= 60; ++n) report += M(ReportLine(n)) + "\r\n";
     WriteFileBytes(folder + "/OTCHET.TXT", report);
+}
+
+// The same line seen from column 2: without its "Р" (two bytes of UTF-8).
+inline std::string FromColumn2(int n) { return ReportLine(n).substr(2); }
+
+// The viewer's first status line on the report.
+inline constexpr const char* ReportStatus = "OTCHET.TXT    Редове: 1 - 23";
+
+// What the viewer on the report shows, the same on either system: each step's keys, the texts
+// that must then be at their places (with the PC attribute of their first cell, where given)
+// and a text that must be gone.
+struct ShownText {
+    int row, col;
+    std::string text;
+    int attr = -1;
+};
+struct ViewerStep {
+    const char* keys;
+    std::vector<ShownText> shown;
+    const char* gone = nullptr;
+};
+inline std::vector<ViewerStep> ViewerScenario() {
+    return {
+        {"", {{25, 3, ReportStatus}, {2, 2, ReportLine(1), 0x70}, {3, 2, ReportLine(2), 0x30}, {1, 1, "┌"}}},
+        {"<PgDn>", {{25, 17, "Редове: 24 - 46"}, {2, 2, ReportLine(24)}}},
+        {"<Down><Right>", {{25, 17, "Редове: 25 - 47"}, {25, 39, "Кол: 2"}, {2, 2, FromColumn2(25)}}},
+        {"<F1>",
+         {{4, 17, " Нагоре           <Up>        <CtrlE>   <CtrlW> "},
+          {22, 17, " Изход            <CtrlBreak>  <Esc>            "}}},
+        // The help is gone and the rows it covered are back.
+        {"<Enter>", {{12, 1, "│" + FromColumn2(35) + std::string(41, ' ') + "│"}, {2, 2, FromColumn2(25)}}, " Команди "},
+    };
+}
+
+// Plays the scenario on a viewer started on the report; `attrAt` reads the PC attribute of a
+// cell as the system's console shows it.
+inline void RunViewerScenario(PtySession& session, const std::function<int(int row, int col)>& attrAt) {
+    for (const ViewerStep& step : ViewerScenario()) {
+        SCOPED_TRACE(std::string("after keys \"") + step.keys + "\"");
+        session.TypeKeys(step.keys);
+        if (step.gone) {
+            ASSERT_TRUE(session.WaitUntil([&] { return !session.ScreenContains(step.gone); })) << session.Dump();
+        }
+        for (const ShownText& shown : step.shown) {
+            ASSERT_TRUE(session.WaitForTextAt(shown.row, shown.col, shown.text)) << session.Dump();
+            if (shown.attr >= 0) {
+                EXPECT_EQ(attrAt(shown.row, shown.col), shown.attr) << shown.text;
+            }
+        }
+    }
 }

@@ -12,9 +12,6 @@
 
 namespace {
 
-// The same line seen from column 2: without its "Р" (two bytes of UTF-8).
-std::string FromColumn2(int n) { return ReportLine(n).substr(2); }
-
 // The viewer's current directory holds its report before the program starts.
 PtyOptions ViewerOnReport(const TempFolder& work) {
     WriteReport(work.Path());
@@ -25,34 +22,12 @@ PtyOptions ViewerOnReport(const TempFolder& work) {
     return options;
 }
 
-constexpr const char* FirstStatus = "OTCHET.TXT    Редове: 1 - 23";
-
 TEST(ViewerTerminal, ScrollHelpAndLeave) {
     TempFolder work("tavrilon-viewer-e2e");
     PtySession session(ViewerOnReport(work));
     ASSERT_TRUE(session.WaitForText(ReportLine(1))) << session.Dump();
     EXPECT_TRUE(session.ScreenContains("РАЗГЛЕЖДАНЕ НА ДАННИ ЗА ПЕЧАТ")) << session.Dump();
-    EXPECT_TRUE(session.WaitForTextAt(25, 3, FirstStatus)) << session.Dump();
-    EXPECT_EQ(session.PcAttrAt(2, 2), 0x70);
-    EXPECT_EQ(session.PcAttrAt(3, 2), 0x30);
-
-    session.TypeKeys("<PgDn>");
-    ASSERT_TRUE(session.WaitForTextAt(25, 17, "Редове: 24 - 46")) << session.Dump();
-    EXPECT_TRUE(session.WaitForTextAt(2, 2, ReportLine(24))) << session.Dump();
-    session.TypeKeys("<Down><Right>");
-    ASSERT_TRUE(session.WaitForTextAt(25, 17, "Редове: 25 - 47")) << session.Dump();
-    EXPECT_TRUE(session.WaitForTextAt(25, 39, "Кол: 2")) << session.Dump();
-    EXPECT_TRUE(session.WaitForTextAt(2, 2, FromColumn2(25))) << session.Dump();
-
-    session.TypeKeys("<F1>");
-    ASSERT_TRUE(session.WaitForTextAt(4, 17, " Нагоре           <Up>        <CtrlE>   <CtrlW> ")) << session.Dump();
-    EXPECT_TRUE(session.WaitForTextAt(22, 17, " Изход            <CtrlBreak>  <Esc>            ")) << session.Dump();
-    EXPECT_TRUE(session.ScreenContains(" Команди "));
-    session.TypeKeys("<Enter>");
-    // The help is gone and the rows it covered are back.
-    EXPECT_TRUE(session.WaitUntil([&] {
-        return !session.ScreenContains(" Команди ") && session.RowText(12) == "│" + FromColumn2(35) + std::string(41, ' ') + "│";
-    })) << session.Dump();
+    RunViewerScenario(session, [&](int row, int col) { return session.PcAttrAt(row, col); });
 
     session.TypeKeys("<Esc>");
     ExpectEndedAndRestored(session, 0);
@@ -154,7 +129,7 @@ TEST(ViewerTerminal, ATerminalOfTwentyFourRowsThatGrowsWhenAsked) {
     options.rows = 24;
     options.grantsResize = true;
     PtySession session(options);
-    ASSERT_TRUE(session.WaitForTextAt(25, 3, FirstStatus)) << session.Dump();
+    ASSERT_TRUE(session.WaitForTextAt(25, 3, ReportStatus)) << session.Dump();
     EXPECT_EQ(session.Rows(), 25);
     EXPECT_TRUE(session.TextIsAt(2, 2, ReportLine(1))) << session.Dump();
     EXPECT_EQ(session.ResizeRequests(), (std::vector<PtySession::Size>{{25, 80}}));
@@ -171,7 +146,7 @@ TEST(ViewerTerminal, ATerminalOfTwentyFourRowsThatIgnoresTheRequest) {
     ASSERT_TRUE(session.WaitForText("Увеличете прозореца до поне 80 x 25 (сега 80 x 24)")) << session.Dump();
     EXPECT_EQ(session.ResizeRequests(), (std::vector<PtySession::Size>{{25, 80}}));
     session.Resize(25, 80);
-    ASSERT_TRUE(session.WaitForTextAt(25, 3, FirstStatus)) << session.Dump();
+    ASSERT_TRUE(session.WaitForTextAt(25, 3, ReportStatus)) << session.Dump();
     EXPECT_TRUE(session.WaitForTextAt(2, 2, ReportLine(1))) << session.Dump();
     EXPECT_FALSE(session.ScreenContains("Увеличете"));
     EXPECT_EQ(session.ResizeRequests().size(), 1u);
@@ -185,7 +160,7 @@ TEST(ViewerTerminal, KeysOfOtherTerminalsUnderXterm256color) {
     PtyOptions options = ViewerOnReport(work);
     options.term = "xterm-256color";
     PtySession session(options);
-    ASSERT_TRUE(session.WaitForTextAt(25, 3, FirstStatus)) << session.Dump();
+    ASSERT_TRUE(session.WaitForTextAt(25, 3, ReportStatus)) << session.Dump();
 
     session.Type("\x1b[11~");
     ASSERT_TRUE(session.WaitForTextAt(4, 17, " Нагоре           <Up>        <CtrlE>   <CtrlW> ")) << session.Dump();

@@ -4,7 +4,7 @@
 // that end a run.
 #include "platform/explain.h"
 #include "platform/platform.h"
-#include "platform/signals.h"
+#include "platform/posix_signals.h"
 #include "tests/support/support.h"
 
 #include <algorithm>

@@ -3,6 +3,8 @@
 #include "platform/environment.h"
 #include "platform/settings.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -175,4 +177,16 @@ ProgramEnded RunInProcess(const std::function<void()>& program) {
         return ended;
     }
     return ProgramEnded{-100, "the program returned without ending"};
+}
+
+void ExpectCells(const ScreenCells& shot, int row, int col, std::string_view utf8, int attr,
+                 std::source_location at) {
+    const testing::ScopedTrace trace(at.file_name(), static_cast<int>(at.line()),
+                                     "cells at row " + std::to_string(row) + ", column " + std::to_string(col));
+    int cells = 0;
+    for (char b : utf8) cells += IsUtf8Continuation(static_cast<uint8_t>(b)) ? 0 : 1;
+    EXPECT_EQ(ScreenText(shot, row, col, col + cells - 1), utf8);
+    if (attr >= 0) {
+        EXPECT_EQ(ScreenAttr(shot, row, col), attr);
+    }
 }

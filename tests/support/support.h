@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -121,3 +122,8 @@ ProgramEnded RunInProcess(const std::function<void()>& program);
 
 // UTF-8 to MIK for test texts that are not literals.
 inline std::string M(std::string_view utf8) { return Utf8ToMik(utf8); }
+
+// The cells from (row, col) on show `utf8`, one character a cell, and the first of them has
+// attribute `attr` (-1: any); a failure names the caller's line.
+void ExpectCells(const ScreenCells& shot, int row, int col, std::string_view utf8, int attr = -1,
+                 std::source_location at = std::source_location::current());

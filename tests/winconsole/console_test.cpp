@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-std::unique_ptr<Console> MakeTerminalConsole();   // platform/win_console.cpp
 
 namespace {
 

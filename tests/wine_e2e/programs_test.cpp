@@ -118,22 +118,8 @@ TEST(WindowsPrograms, ViewerScrollsShowsItsHelpAndLeavesWithEscape) {
     TempWorld world;
     WriteReport(world.Work());
     PtySession session(WindowsProgram(world, "viewfile", {"otchet.txt"}));
-    ASSERT_TRUE(WaitForKeyPrompt(session, 25, 3, "OTCHET.TXT    Редове: 1 - 23")) << session.Dump();
-    EXPECT_TRUE(session.TextIsAt(2, 2, ReportLine(1))) << session.Dump();
-    EXPECT_EQ(WindowsPcAttrAt(session, 2, 2), 0x70);
-    EXPECT_EQ(WindowsPcAttrAt(session, 3, 2), 0x30);
-    EXPECT_TRUE(session.TextIsAt(1, 1, "┌")) << session.Dump();
-
-    session.TypeKeys("<PgDn>");
-    ASSERT_TRUE(session.WaitForTextAt(25, 17, "Редове: 24 - 46")) << session.Dump();
-    EXPECT_TRUE(session.WaitForTextAt(2, 2, ReportLine(24))) << session.Dump();
-
-    session.TypeKeys("<F1>");
-    ASSERT_TRUE(session.WaitForTextAt(4, 17, " Нагоре           <Up>        <CtrlE>   <CtrlW> ")) << session.Dump();
-    EXPECT_TRUE(session.WaitForTextAt(22, 17, " Изход            <CtrlBreak>  <Esc>            ")) << session.Dump();
-    session.TypeKeys("<Esc>");
-    ASSERT_TRUE(session.WaitUntil([&] { return !session.ScreenContains(" Команди "); })) << session.Dump();
-    EXPECT_TRUE(session.TextIsAt(2, 2, ReportLine(24))) << session.Dump();
+    ASSERT_TRUE(WaitForKeyPrompt(session, 25, 3, ReportStatus)) << session.Dump();
+    RunViewerScenario(session, [&](int row, int col) { return WindowsPcAttrAt(session, row, col); });
     EXPECT_TRUE(HostFileExists(world.Path("work/BROWSER.SWP")));
 
     session.TypeKeys("<Esc>");

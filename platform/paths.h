@@ -1,6 +1,6 @@
-// dos_names.h - inside platform/ only: DOS names as either system takes them (dos_names.cpp,
-// paths.cpp), and the system's side of their lookup on the host (posix_paths.cpp,
-// win_paths.cpp).
+// paths.h - inside platform/ only: the seam of DOS names, between what either system makes of
+// them the same way (paths.cpp) and the system's side of their lookup on the host
+// (posix_paths.cpp, win_paths.cpp).
 #pragma once
 
 #include "platform/platform.h"
@@ -37,6 +37,9 @@ struct NameStart {
 NameStart StartOfName(std::string_view dosName);
 // A name on a drive (upper or lower case): the drive's folder, if it has one, and the rest.
 NameStart NameOnDrive(char letter, std::string_view rest);
+// The host folder of a drive letter (TAVRILON_DRIVE_X, else `drive X =` of the settings, else
+// HOME for C: on Linux and the drive itself on Windows), "" when the drive does not exist.
+std::string DriveRoot(char letter);
 // The host folder of a drive that no variable maps ("" when the drive does not exist).
 std::string UnmappedDriveRoot(char letter);
 // The host name of one component (MIK) in hostDir, or "" when nothing matches.

@@ -1,9 +1,9 @@
-// pipe_terminal.h - a curses terminal whose keyboard is a pipe and whose screen is /dev/null,
+// posix_pipe_terminal.h - a curses terminal whose keyboard is a pipe and whose screen is /dev/null,
 // for the terminal input's tests: raw terminal bytes go in, the PC codes the programs would
 // get come out, decoded by ncurses itself under the TERM given.
 #pragma once
 
-#include "platform/terminal.h"
+#include "platform/posix_terminal.h"
 
 #include <gtest/gtest.h>
 

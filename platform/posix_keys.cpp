@@ -1,32 +1,15 @@
 // Terminal input in the PC's key codes (scan code x 256 + character), US keyboard layout.
 // The terminal tells characters and function keys; the PC code adds the scan code of the key
-// that types the character, since the programs compare whole codes (Alt-P is 0x1900, Ctrl-Q
-// is 0x1011, Enter is 0x1C0D).
-#include "platform/platform.h"
+// that types the character (PcKeyOfCharacter), since the programs compare whole codes (Alt-P
+// is 0x1900, Ctrl-Q is 0x1011, Enter is 0x1C0D).
+#include "platform/console_kit.h"
+#include "platform/posix_terminal.h"
 
 #include <curses.h>
 
 #include <cstring>
 
 namespace {
-
-// Scan codes of the printable ASCII characters 0x20..0x7E but the letters (LetterScan): a
-// shifted character has the scan code of its unshifted key.
-constexpr uint8_t signScan[95 - 52] = {
-    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34,
-    0x35,                                                                    //  !"#$%&'()*+,-./
-    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A,              // 0..9
-    0x27, 0x27, 0x33, 0x0D, 0x34, 0x35, 0x03,                                // :;<=>?@
-    0x1A, 0x2B, 0x1B, 0x07, 0x0C, 0x29,                                      // [\]^_`
-    0x1A, 0x2B, 0x1B, 0x29,                                                  // {|}~
-};
-
-uint8_t ScanOf(char32_t ascii) {
-    if (ascii >= 'A' && ascii <= 'Z') return LetterScan[ascii - 'A'];
-    if (ascii >= 'a' && ascii <= 'z') return LetterScan[ascii - 'a'];
-    if (ascii < 'A') return signScan[ascii - 0x20];
-    return signScan[ascii < 'a' ? ascii - 0x20 - 26 : ascii - 0x20 - 52];
-}
 
 // Control characters that are not Ctrl-letter on the PC: the terminal sends 0x08 for
 // Backspace, 0x09 for Tab and CR for Enter, and Ctrl-\ stands for Ctrl-Break.
@@ -92,9 +75,5 @@ int PcKeyFromTerminal(uint32_t cursesKey, bool isFunctionKey, bool alt) {
     const char32_t c = cursesKey;
     if (alt) return AltKey(c);
     if (c < 0x20 || c == 0x7F) return ControlKey(c);
-    if (c < 0x7F) return (ScanOf(c) << 8) | static_cast<int>(c);
-    // Anything else types its MIK character with no scan code; MIK's glyphs for the control
-    // bytes are drawn only, never typed.
-    const int mik = MikByteOf(c);
-    return mik >= 0x80 ? mik : -1;
+    return PcKeyOfCharacter(c);
 }

@@ -1,10 +1,10 @@
 // The terminal console: the video memory drawn with ncursesw at the top-left corner of the
 // terminal with the mouse pointer over it, keys and mouse buttons read as PC codes, the PC
 // speaker where the Linux console has one. ncursesw owns every escape sequence, in both
-// directions, but these: the key strings of common terminals (key_strings.cpp, handed to
-// ncurses), the terminal strings dropped from the input (SkipTerminalString), the request to
+// directions, but these: the key strings of common terminals (posix_key_strings.cpp, handed
+// to ncurses), the terminal strings dropped from the input (SkipTerminalString), the request to
 // resize the window (AskToGrow) and xterm's request for every mouse movement (SetMotionReports).
-#include "platform/terminal.h"
+#include "platform/posix_terminal.h"
 
 #include <curses.h>
 #include <term.h>

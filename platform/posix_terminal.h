@@ -1,4 +1,4 @@
-// terminal.h - the real terminal behind ActiveConsole (inside platform/ only): an ncursesw
+// posix_terminal.h - the real terminal behind ActiveConsole (inside platform/ only): an ncursesw
 // console that shows the video memory and reads the keyboard and the mouse in PC codes.
 //
 // Its input half works on whichever curses SCREEN is current, so tests can feed raw terminal
@@ -12,13 +12,18 @@
 #include <deque>
 #include <memory>
 
-// The terminal console, on standard input and output. TERM names the terminal; when it is
-// unset, unknown to terminfo or cannot move the cursor, "xterm" is used instead; when not even
-// that can be set up, the run ends with run-time error 152 (device not ready). The locale's
-// character set is used when it is UTF-8, otherwise C.UTF-8: the screen is drawn in Unicode.
-std::unique_ptr<Console> MakeTerminalConsole();
+// The terminal console (MakeTerminalConsole), on standard input and output. TERM names the
+// terminal; when it is unset, unknown to terminfo or cannot move the cursor, "xterm" is used
+// instead; when not even that can be set up, the run ends with run-time error 152 (device not
+// ready). The locale's character set is used when it is UTF-8, otherwise C.UTF-8: the screen is
+// drawn in Unicode.
 
-// The key strings of common terminals beside terminfo's (key_strings.cpp). DefineKeyStrings
+// Translation of terminal input to PC key codes (scan code x 256 + character).
+// `cursesKey` is what ncursesw's wget_wch returned: a function key (isFunctionKey) or a
+// character. `alt` is set when an ESC came right before it. Returns -1 for input to ignore.
+int PcKeyFromTerminal(uint32_t cursesKey, bool isFunctionKey, bool alt);
+
+// The key strings of common terminals beside terminfo's (posix_key_strings.cpp). DefineKeyStrings
 // hands the current curses terminal those that terminfo leaves free for TERM; ncurses then
 // returns a code of the table for them, which PcKeyOfKeyString turns into its PC code (-1 for
 // a string that is no key).

@@ -1,6 +1,6 @@
-// signals.h - inside platform/ (and its tests) only: the wait on a descriptor that a terminating
-// signal ends, for Linux's file calls and printer (signals.cpp). The Windows console's files are
-// disk files, which are always ready, and its waits are on handles.
+// posix_signals.h - inside platform/ (and its tests) only: the wait on a descriptor that a
+// terminating signal ends, for Linux's file calls and printer (posix_signals.cpp). The Windows
+// console's files are disk files, which are always ready, and its waits are on handles.
 #pragma once
 
 #include <csignal>

@@ -1,6 +1,6 @@
 // Terminal bytes to PC key codes, through ncurses itself: the bytes go down a pipe into a
 // curses SCREEN of the test's own, and the terminal console's reader translates what comes out.
-#include "tests/platform/pipe_terminal.h"
+#include "tests/platform/posix_pipe_terminal.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // tmux under "xterm-256color"), and terminfo then lacks the very strings its keys send. Each
 // string of this table is handed to ncurses with define_key, after what terminfo knows for TERM:
 // where terminfo gives a string a meaning of its own, that meaning stays.
-#include "platform/terminal.h"
+#include "platform/posix_terminal.h"
 
 #include <curses.h>
 

@@ -1,6 +1,6 @@
 // The strings that the terminals an office uses send for the keys of the viewer's key table,
 // whatever TERM says, and the terminal strings (answers to queries, pastes) that are no keys.
-#include "tests/platform/pipe_terminal.h"
+#include "tests/platform/posix_pipe_terminal.h"
 
 #include <gtest/gtest.h>
 

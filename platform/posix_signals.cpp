@@ -2,7 +2,7 @@
 // work look at it, so the exit steps always run on the program's own path.
 #include "platform/platform.h"
 #include "platform/exit_steps.h"
-#include "platform/signals.h"
+#include "platform/posix_signals.h"
 
 #include <cerrno>
 #include <csignal>
