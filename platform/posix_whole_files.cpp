@@ -3,7 +3,7 @@
 // synced, then renamed over the old one.
 #include "platform/whole_files.h"
 #include "platform/platform.h"
-#include "platform/signals.h"
+#include "platform/posix_signals.h"
 
 #include <cerrno>
 #include <climits>

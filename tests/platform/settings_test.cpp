@@ -1,6 +1,7 @@
 // The settings files: each setting from each file, the order of the files and the environment,
 // the syntax, and every kind of bad line, with the files in the test's own world (TempWorld
 // points XDG_CONFIG_DIRS and XDG_CONFIG_HOME, on Windows %ProgramData% and %APPDATA%, there).
+#include "platform/paths.h"
 #include "platform/settings.h"
 #include "tests/support/support.h"
 
