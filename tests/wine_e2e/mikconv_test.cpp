@@ -43,6 +43,7 @@ TEST(WindowsPrograms, MikconvMakesAListInACyrillicFolderWholeOrNotAtAll) {
     PtyOptions options = WindowsProgram(world, "mikconv", {"--list", "spisak.csv", "SOC.txt"});
     options.workDir = folder;
     PtySession session(options);
+    ASSERT_TRUE(PressKeyToClose(session)) << session.Dump();   // its console is its own
     ExpectWindowsProgramEnded(session, 1);
     EXPECT_TRUE(session.WaitForText("line 4, column 13: ")) << session.Dump();
     EXPECT_EQ(ReadFileBytes(folder + "/SOC.txt"), list);

@@ -91,6 +91,7 @@ TEST(WindowsPrograms, ASecondRunInTheFolderEndsWith5UntilTheViewerHasReadTheRepo
     {
         SCOPED_TRACE("a second run during the first one's pause");
         PtySession second(WindowsProgram(world, "listcheck"));
+        ASSERT_TRUE(PressKeyToClose(second)) << second.Dump();   // its console is its own
         ExpectWindowsProgramEnded(second, 5);
         EXPECT_TRUE(second.WaitForText("Runtime error 005 at ")) << second.Dump();
         EXPECT_TRUE(second.ScreenContains("listcheck: another run is using tavrilon.txt (")) << second.Dump();
