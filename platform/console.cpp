@@ -58,6 +58,7 @@ void ResetPlatform() {
     CloseAllOpenFiles();
     ForgetFailure();
     ClosePrinter();
+    ForgetPrintFailures();
     breakCheck = true;
     Screen = {};
     Cursor = {};

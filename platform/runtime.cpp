@@ -37,6 +37,7 @@ void RunExitSteps() {
 void LeaveProcess(const ProgramEnded& end) {
     IgnoreBrokenPipes();
     RunExitSteps();
+    std::fputs(TakePrintFailureLines().c_str(), stderr);   // the prints' first: the exit steps finish them
     std::fputs(end.explanation.c_str(), stderr);
     if (!end.message.empty()) {
         std::fputs(end.message.c_str(), stdout);

@@ -61,7 +61,7 @@ TEST_F(ViewerPrintTest, PrinterCommandGetsTheBytes) {
     SetPrinter("|cat > '" + world.Path("piped.prn") + "'");
     const std::string job = std::string("line\r\n\x0C\x00\xFF", 9);
     EXPECT_TRUE(PrinterWrite(job));
-    ClosePrinter();   // waits for the command
+    EXPECT_TRUE(EndPrintJob());   // waits for the command
     EXPECT_EQ(ReadFileBytes(world.Path("piped.prn")), job);
 }
 
