@@ -144,12 +144,11 @@ cups_dest_t* LookUp(const std::string& name, std::string& refusal) {
 std::string Refusal(const cups_dest_t* dest) {
     const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
     const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
-    const char* message = cupsGetOption("printer-state-message", dest->num_options, dest->options);
     const std::string name = dest->name;
-    if (accepting && std::string(accepting) == "false")
-        return "printer " + name + " is not accepting jobs" + (message && *message ? std::string(": ") + message : "");
+    // In the words the scheduler itself gives when such a queue is sent a job.
+    if (accepting && std::string(accepting) == "false") return "Destination \"" + name + "\" is not accepting jobs.";
     if (state && std::string(state) == StoppedState)
-        return "printer " + name + " is stopped" + (message && *message ? std::string(": ") + message : "");
+        return "printer " + name + " is stopped";
     return "";
 }
 

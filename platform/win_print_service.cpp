@@ -46,7 +46,7 @@ std::string CheckWithSpooler(const std::string& name) {
         if (GetPrinterW(handle, 2, buffer.get(), size, &size)) {
             const DWORD status = reinterpret_cast<PRINTER_INFO_2W*>(buffer.get())->Status;
             if (status & PRINTER_STATUS_PENDING_DELETION)
-                refusal = "printer " + Utf8Of(printer) + " is not accepting jobs";
+                refusal = "Destination \"" + Utf8Of(printer) + "\" is not accepting jobs.";
             else if (status & PRINTER_STATUS_PAUSED)
                 refusal = "printer " + Utf8Of(printer) + " is stopped";
         }
