@@ -8,6 +8,8 @@ Looks typed personal numbers (EGN) up in the land register, one after another, w
 every hit into the report tavrilon.txt in the current directory and shows the report at
 the end. It runs full screen in a terminal of at least 80 x 25; the register directories
 are kept in C:\TAVRILON.CFG (drive C: is $TAVRILON_DRIVE_C, or your home folder).
+The viewer prints on $TAVRILON_LPT1: printer: (the default print queue), printer:NAME,
+|command, or a device or file.
 See egncheck(1).
 )";
 

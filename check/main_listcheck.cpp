@@ -9,6 +9,8 @@ register, writes a protocol line per person and the report tavrilon.txt in the c
 directory, and shows the report. It runs full screen in a terminal of at least 80 x 25 and
 asks for the list and the protocol file; the register directories are kept in
 C:\TAVRILON.CFG (drive C: is $TAVRILON_DRIVE_C, or your home folder).
+The viewer prints on $TAVRILON_LPT1: printer: (the default print queue), printer:NAME,
+|command, or a device or file.
 See listcheck(1).
 )";
 

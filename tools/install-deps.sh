@@ -5,14 +5,16 @@
 #   deb     build, and what makes and checks the package: make deb
 #   windows build, and the cross compiler and zip: make windows
 #   test    deb and windows, and what the tests and benchmarks need (GoogleTest's sources for
-#           the Windows tests, wine64 to run them): make test, make bench, make fuzz
+#           the Windows tests, wine64 to run them, a CUPS scheduler with its PDF queue and
+#           pdfinfo for the printing tests): make test, make bench, make fuzz
 # Without a group it installs the test group, which holds the others.
 set -eu
-build=(cmake ninja-build g++ pkg-config libncurses-dev)
+build=(cmake ninja-build g++ pkg-config libncurses-dev libcups2-dev)
 deb=("${build[@]}" dpkg-dev lintian)
 windows=("${build[@]}" g++-mingw-w64-x86-64-posix zip)
 test=("${deb[@]}" g++-mingw-w64-x86-64-posix zip unzip libgtest-dev googletest libbenchmark-dev libvterm-dev
-      clang-16 libclang-rt-16-dev ncurses-term man-db groff-base mmdebstrap debian-archive-keyring wine64)
+      clang-16 libclang-rt-16-dev ncurses-term man-db groff-base mmdebstrap debian-archive-keyring wine64
+      cups-daemon cups-client cups-filters poppler-utils)
 case "${1:-test}" in
   build) packages=("${build[@]}") ;;
   deb) packages=("${deb[@]}") ;;

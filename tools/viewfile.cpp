@@ -14,6 +14,8 @@ constexpr const char* Usage =
     "line, bookmarks and printing (F1 lists the keys). FILE is a DOS name (C:\\REPORTS\\X.TXT),\n"
     "a name found along PATH or a host path; without it a pick list of the current directory\n"
     "comes up. It runs in a terminal of at least 80 x 25.\n"
+    "It prints on $TAVRILON_LPT1: printer: (the default print queue), printer:NAME, |command,\n"
+    "or a device or file.\n"
     "See viewfile(1).\n";
 
 }  // namespace
