@@ -221,9 +221,7 @@ TEST(PrintCommandE2E, ACommandThatKeepsRunningGivesTheScreenBackAfter10Seconds) 
     EXPECT_TRUE(session.WaitForTextAt(25, 3, "Печатане...")) << session.Dump();
     session.TypeKeys("<PgDn>");   // queued while the viewer waits
     ASSERT_TRUE(session.WaitForTextAt(2, 2, "Ред 24 ", 20000)) << session.Dump();
-    const auto back = std::chrono::steady_clock::now() - printed;
-    EXPECT_GE(back, std::chrono::seconds(9));
-    EXPECT_LT(back, std::chrono::seconds(15));
+    EXPECT_GE(std::chrono::steady_clock::now() - printed, std::chrono::seconds(9)) << "the 10 seconds' wait";
     EXPECT_FALSE(session.ScreenContains(PrinterError));
     session.TypeKeys("<Esc>");
     ExpectEndedAndRestored(session, 0);

@@ -221,4 +221,31 @@ TEST_F(ViewerPrintTest, EscAtAPaperPromptEndsTheCommandWithoutANotice) {
     EXPECT_EQ(explanation, ProgramName() + ": printing through 'cat > '" + out + "'; exit 2' failed: exit status 2\n");
 }
 
+// A command still running 10 seconds after its print is left to finish; its failure is found
+// at the next print and still gets its line, ahead of the later print's.
+TEST_F(ViewerPrintTest, AFailureOfACommandLeftRunningIsFoundAtTheNextPrint) {
+    const std::string first = world.Path("first");
+    SetPrinter("|cat > /dev/null; [ -e '" + first + "' ] && exit 5; touch '" + first + "'; sleep 11; exit 4");
+    ScriptedConsole console("<AltP><Enter>1<Enter><Enter>");
+    const auto started = std::chrono::steady_clock::now();
+    bool secondPrint = false;
+    console.OnWait([&] {
+        if (secondPrint) {
+            console.AddKeys("<Enter><Esc>");   // past the second print's notice
+            return;
+        }
+        EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+        EXPECT_EQ(NoticesOf(console, PrinterError), 0) << "not known to have failed yet";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));   // it has ended now
+        secondPrint = true;
+        console.AddKeys("<AltP><Enter>1<Enter><Enter>");
+    });
+    const std::string explanation = ExplanationAfterViewing(console, 3);
+    EXPECT_EQ(NoticesOf(console, PrinterError), 1) << "the second print's own";
+    const size_t exit4 = explanation.find("failed: exit status 4\n"), exit5 = explanation.find("failed: exit status 5\n");
+    EXPECT_NE(exit4, std::string::npos) << explanation;
+    EXPECT_NE(exit5, std::string::npos) << explanation;
+    EXPECT_LT(exit4, exit5) << "in the order of the prints";
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Printing a range of lines: the bytes that reach LPT1, the paper prompt, and a printer that
 // cannot be opened. LPT1 is a file of the temporary world.
 #include "tests/viewer/print_fixture.h"
+#include "platform/printer_port.h"
 
 #include <string>
 #include <utility>
@@ -269,6 +270,19 @@ TEST_F(ViewerPrintTest, AJobTheQueueDoesNotAcceptGivesTheNoticeAndTheLine) {
     EXPECT_EQ(service.jobs.size(), 2u);
     const std::string line = ProgramName() + ": printing on the default printer failed: " + service.submitRefusal + "\n";
     EXPECT_EQ(explanation, line + line);
+}
+
+// Unset, LPT1 is the system's parallel port when it has one, otherwise its default print queue.
+TEST_F(ViewerPrintTest, UnsetTheDefaultPrintQueuePrintsWhenThereIsNoParallelPort) {
+    if (!ParallelPortPrinter().empty()) GTEST_SKIP() << "this system has a parallel port";
+    EnvironmentVariable unset("TAVRILON_LPT1", nullptr);
+    ClosePrinter();
+    RecordingPrintService service;
+    ScriptedConsole console("<AltP><Enter>2<Enter><Enter><Esc>");
+    EXPECT_TRUE(ViewReport(console, 5));
+    EXPECT_EQ(service.lookedUp, std::vector<std::string>{""});
+    ASSERT_EQ(service.jobs.size(), 1u);
+    EXPECT_EQ(service.jobs[0].destination, "");
 }
 
 }  // namespace
