@@ -46,6 +46,7 @@ struct PortData {
 };
 PortData Port;
 std::vector<PrintCommand> LeftRunning;
+std::string PortFailure;
 
 void KeepErrorText(PrintCommand& c, std::string_view text) {
     for (char ch : text) {
@@ -182,6 +183,7 @@ bool WriteBlockingBrokenPipes(std::string_view bytes) {
         }
         if (n <= 0) {
             brokenPipe = n < 0 && errno == EPIPE;
+            PortFailure = n < 0 ? std::strerror(errno) : "the printer took no more bytes";
             written = false;
             break;
         }
@@ -212,6 +214,7 @@ std::string ParallelPortPrinter() {
 PortOpening OpenPrinterPort(const std::string& hostName, bool create) {
     Port.fd = open(hostName.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
     if (Port.fd >= 0) return PortOpening::Opened;
+    PortFailure = std::strerror(errno);
     return errno == ENOENT ? PortOpening::Missing : PortOpening::Failed;
 }
 
@@ -270,6 +273,8 @@ std::vector<CommandOutcome> ReapPrintCommands() {
     }
     return failed;
 }
+
+std::string PortFailureReason() { return PortFailure; }
 
 void ClosePrinterPort() {
     const int fd = Port.fd;

@@ -17,8 +17,6 @@
 #include "platform/print_job.h"
 #include "platform/printer_port.h"
 
-#include <cerrno>
-#include <cstring>
 #include <utility>
 
 namespace {
@@ -120,7 +118,7 @@ void OpenPrinter(bool atStart) {
         const PortOpening opened = OpenPrinterPort(Printer.named, !atStart && Printer.setByUser);
         if (atStart && opened == PortOpening::Missing && Printer.setByUser) return;   // made at the first write
         Printer.status = StatusOf(opened);
-        if (Printer.status == PrinterStatus::Failed) Printer.whyNotOpen = std::strerror(errno);
+        if (Printer.status == PrinterStatus::Failed) Printer.whyNotOpen = PortFailureReason();
         return;
     }
     }
@@ -159,7 +157,7 @@ bool PrinterWrite(std::string_view bytes) {
     if (WriteToPrinterPort(bytes)) return true;
     // A command's own words, when it ends, say more than the broken pipe.
     if (Printer.kind == PrinterKind::Command) Printer.commandWrite = "the command stopped reading its input";
-    else FailPrint(std::strerror(errno));
+    else FailPrint(PortFailureReason());
     return false;
 }
 

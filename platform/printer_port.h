@@ -38,5 +38,8 @@ CommandOutcome FinishPrintCommand(int waitMs);
 // The commands left running that have ended since, without waiting: those that failed.
 std::vector<CommandOutcome> ReapPrintCommands();
 
+// Why the last open or write of a file or device failed, in the system's words (UTF-8).
+std::string PortFailureReason();
+
 // Closes the port, if one is open: a command's input ends and the command is left to finish.
 void ClosePrinterPort();

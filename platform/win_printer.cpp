@@ -58,6 +58,7 @@ struct PortData {
 };
 PortData Port;
 std::vector<PrintCommand> LeftRunning;
+std::string PortFailure;
 
 HANDLE OpenForWriting(const std::wstring& name, DWORD how) {
     return CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, how,
@@ -113,10 +114,14 @@ std::string ParallelPortPrinter() {
 PortOpening OpenPrinterPort(const std::string& hostName, bool create) {
     const std::wstring name = WideOf(hostName);
     HANDLE file = OpenForWriting(name, OPEN_EXISTING);
+    if (file == INVALID_HANDLE_VALUE) PortFailure = WindowsReason(GetLastError());
     if (file == INVALID_HANDLE_VALUE && !create)
         return GetLastError() == ERROR_FILE_NOT_FOUND ? PortOpening::Missing : PortOpening::Failed;
     if (file == INVALID_HANDLE_VALUE) file = OpenForWriting(name, OPEN_ALWAYS);
-    if (file == INVALID_HANDLE_VALUE) return PortOpening::Failed;
+    if (file == INVALID_HANDLE_VALUE) {
+        PortFailure = WindowsReason(GetLastError());
+        return PortOpening::Failed;
+    }
     if (GetFileType(file) == FILE_TYPE_DISK) SetFilePointer(file, 0, nullptr, FILE_END);
     Port.file = file;
     return PortOpening::Opened;
@@ -179,7 +184,10 @@ bool WriteToPrinterPort(std::string_view bytes) {
     while (!bytes.empty()) {
         DWORD written = 0;
         const DWORD n = static_cast<DWORD>(std::min<size_t>(bytes.size(), LargestWrite));
-        if (!WriteFile(Port.file, bytes.data(), n, &written, nullptr) || written == 0) return false;
+        if (!WriteFile(Port.file, bytes.data(), n, &written, nullptr) || written == 0) {
+            PortFailure = WindowsReason(GetLastError());
+            return false;
+        }
         bytes.remove_prefix(written);
         CheckPendingSignal();
     }
@@ -216,6 +224,8 @@ std::vector<CommandOutcome> ReapPrintCommands() {
     }
     return failed;
 }
+
+std::string PortFailureReason() { return PortFailure; }
 
 void ClosePrinterPort() {
     const HANDLE file = Port.file;
