@@ -13,8 +13,13 @@ constexpr char FormFeed = 0x0C;
 PrintService* chosenService = nullptr;
 
 // A line of the print without its line end, as UTF-8: the MIK characters, and the screen's PC
-// glyphs for the control bytes.
-std::string LineText(std::string_view mik) { return MikGlyphsToUtf8(mik); }
+// glyphs for the control bytes but CR, which stays the printer's carriage return.
+std::string LineText(std::string_view mik) {
+    std::string text;
+    for (size_t cr; (cr = mik.find('\r')) != std::string_view::npos; mik.remove_prefix(cr + 1))
+        text += MikGlyphsToUtf8(mik.substr(0, cr)) + '\r';
+    return text + MikGlyphsToUtf8(mik);
+}
 
 }  // namespace
 

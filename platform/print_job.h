@@ -27,8 +27,8 @@ struct PrintJob {
 
 // The job of a print's MIK bytes. A line ends at LF (a CR right before it belongs to the line
 // end); a form feed ends a page, and the one that ends the job ends its last page (no empty
-// page follows); bytes 0x80-0xFF are their MIK characters and every other byte below 0x20 the
-// screen's PC glyph.
+// page follows); bytes 0x80-0xFF are their MIK characters and every other byte below 0x20 but
+// CR the screen's PC glyph.
 PrintJob LayOutPrintJob(std::string_view mik, std::string title);
 // The job as text/plain in UTF-8: each line ended by LF, each page by a form feed.
 std::string PlainTextOf(const PrintJob& job);

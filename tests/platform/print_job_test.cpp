@@ -28,6 +28,7 @@ const struct {
     {"each form feed ends a page, the last adds none", "a\r\n\x0C" "b\r\n\x0C", {{"a"}, {"b"}}},
     {"a print cut short keeps its last lines", "a\r\n\x0C" "b\r\n", {{"a"}, {"b"}}},
     {"a lone LF ends a line too", "a\nb\r\n\x0C", {{"a", "b"}}},
+    {"a CR inside a line stays a carriage return", "a\rb\r\n\x0C", {{"a\rb"}}},
     {"nothing printed is no page", "", {}},
 };
 
