@@ -22,7 +22,7 @@ void StartPrint(PtySession& session, int last) {
     session.TypeKeys("<Enter>");
 }
 
-TEST(WindowsPrograms, APrintOnAQueueIsOneJobOfTwoPages) {
+TEST(WindowsPrinting, APrintOnAQueueIsOneJobOfTwoPages) {
     CupsScheduler cups;
     if (!cups.Available()) GTEST_SKIP() << "skipped: " << cups.WhyNot();
     ASSERT_TRUE(cups.AddQueue("office"));
@@ -46,7 +46,7 @@ TEST(WindowsPrograms, APrintOnAQueueIsOneJobOfTwoPages) {
 
 // A command that writes to its output and error output shows nothing on the console: the
 // screen after the print is the one before it but for the status row.
-TEST(WindowsPrograms, WhatAPrintCommandWritesNeverReachesTheConsole) {
+TEST(WindowsPrinting, WhatAPrintCommandWritesNeverReachesTheConsole) {
     TempWorld world;
     WriteNumberedReport(world, 30);
     PtyOptions options = WindowsProgram(world, "viewfile", {"R.TXT"});
