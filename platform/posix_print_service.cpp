@@ -129,11 +129,20 @@ bool ServiceUnreachable() {
     return status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL;
 }
 
+// A look-up that found nothing says "not found" also when no server is there: a connection
+// of its own tells the two apart.
+bool ServiceAnswersConnections() {
+    constexpr int ConnectMs = 30000;
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, ConnectMs, nullptr);
+    if (http) httpClose(http);
+    return http != nullptr;
+}
+
 // The destination, or nullptr with why not in `refusal`.
 cups_dest_t* LookUp(const std::string& name, std::string& refusal) {
     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.empty() ? nullptr : name.c_str(), nullptr);
     if (dest) return dest;
-    if (ServiceUnreachable()) refusal = Unreachable();
+    if (ServiceUnreachable() || !ServiceAnswersConnections()) refusal = Unreachable();
     else if (name.empty()) refusal = "no default printer is set (TAVRILON_LPT1=printer:NAME names one)";
     else if (cupsLastError() == IPP_STATUS_OK || !*cupsLastErrorString()) refusal = "The printer or class does not exist.";
     else refusal = cupsLastErrorString();

@@ -117,6 +117,31 @@ TEST_F(PrintQueueE2E, ARefusedPrintGivesTheNoticeAndTheLine) {
     }
 }
 
+// The default printer when the scheduler has none, and a scheduler that is not there.
+TEST_F(PrintQueueE2E, NoDefaultPrinterAndNoServiceGiveTheirOwnWords) {
+    const struct {
+        const char* name;
+        std::string server;
+        std::string line;
+    } cases[] = {
+        {"no default printer", cups.Socket(),
+         "viewfile: printing on the default printer failed: no default printer is set (TAVRILON_LPT1=printer:NAME names one)"},
+        {"no print service", world.Path("gone.sock"),
+         "viewfile: printing on the default printer failed: cannot reach the print service at " + world.Path("gone.sock")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtySession session(ViewerPrintingOn(world, "printer:", c.server));
+        StartPrint123(session);
+        ASSERT_TRUE(session.WaitForText(PrinterError, 15000)) << session.Dump();
+        session.TypeKeys("<Enter>");
+        EXPECT_TRUE(session.WaitUntil([&] { return !session.ScreenContains(PrinterError); })) << session.Dump();
+        session.TypeKeys("<Esc>");
+        ExpectEndedAndRestored(session, 0);
+        EXPECT_NE(WithoutCr(session.Output()).find(c.line + "\n"), std::string::npos) << session.Output();
+    }
+}
+
 // A socket that takes the connection and never answers: the program waits 30 seconds for the
 // print service, then the print has failed.
 class SilentServer {
