@@ -8,10 +8,6 @@ Looks typed names up in the land register, one after another, writes every hit i
 report tavrilon.txt in the current directory and shows the report at the end. It runs
 full screen in a terminal of at least 80 x 25; the register directories are kept in
 C:\TAVRILON.CFG (drive C: is $TAVRILON_DRIVE_C, or your home folder).
-Settings for every user: /etc/xdg/tavrilon/tavrilon.conf ($XDG_CONFIG_DIRS), then the
-user's ~/.config/tavrilon/tavrilon.conf ($XDG_CONFIG_HOME). They map drives
-(drive R = /srv/register), name the printer (printer = ...) and may give the register
-directories for everyone (main =, notary =, areas =); TAVRILON_DRIVE_X and TAVRILON_LPT1 win.
 See namecheck(1).
 )";
 

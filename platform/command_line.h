@@ -17,9 +17,9 @@ struct ProgramOption {
 // What a program or tool accepts. `usage` is what --help prints before the list of options
 // (English, ending in a newline; it describes the tool's own options too); operands are the
 // arguments that are not options, between min and max of them. A Windows user reads
-// `windowsUsage` instead where it is given, and with `windowsNotes` after it the notes every
-// full-screen program shares there (the configuration, the settings files, the drives, the
-// printer, the guide beside the programs).
+// `windowsUsage` instead where it is given. With `hostNotes`, the notes every full-screen
+// program shares on this system follow (the configuration, the settings files, the drives, the
+// printer; on Windows the guide beside the programs).
 struct CommandLine {
     const char* name;
     const char* usage;
@@ -27,7 +27,7 @@ struct CommandLine {
     int maxOperands = 0;
     const char* operand = "argument";   // what a missing operand is called ("folder")
     const char* windowsUsage = nullptr;
-    bool windowsNotes = false;
+    bool hostNotes = false;
     std::vector<ProgramOption> options = {};
 };
 

@@ -86,6 +86,7 @@ void ResetPlatform() {
     CloseAllOpenFiles();
     ForgetFailure();
     ClosePrinter();
+    ForgetPrintFailures();
     breakCheck = true;
     stopByEscape = {};
     Screen = {};

@@ -5,10 +5,13 @@
 #include "platform/paths.h"
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -19,6 +22,7 @@ struct FailureNote {
 };
 FailureNote Note;
 std::string Name;
+std::vector<std::pair<int, std::string>> PrintFailures;   // print number, text
 
 // The rest of a DOS name as a host path fragment, with the host's separators.
 std::string AsWritten(std::string_view dosPart) {
@@ -144,3 +148,16 @@ std::string TakeFailureLine() {
     Note = {};
     return line;
 }
+
+void NotePrintFailure(int print, std::string_view utf8) { PrintFailures.emplace_back(print, utf8); }
+
+std::string TakePrintFailureLines() {
+    std::stable_sort(PrintFailures.begin(), PrintFailures.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string lines;
+    for (const auto& [print, text] : PrintFailures) lines += ProgramName() + ": " + text + "\n";
+    PrintFailures.clear();
+    return lines;
+}
+
+void ForgetPrintFailures() { PrintFailures.clear(); }

@@ -45,6 +45,15 @@ void NoteHandedOver(Note note) {
 bool ClaimHandedOverFailure();
 void ForgetFailure();
 
+// A print that failed: the text after the program name (UTF-8). Every failed print has a line
+// of its own on every way out, before the line above; `print` numbers the prints of the run,
+// so the lines keep the order of the prints whenever each failure came to light (a command
+// left running is looked at again later).
+void NotePrintFailure(int print, std::string_view utf8);
+// The lines of the failed prints in order ("" when none), taking them.
+std::string TakePrintFailureLines();
+void ForgetPrintFailures();
+
 // The line to write ("" when nothing failed), program name first and ending in a newline,
 // with the line added under it; taking it clears the note.
 std::string TakeFailureLine();

@@ -435,15 +435,23 @@ inline constexpr char PathListSeparator = ':';
 // Printer
 // ---------------------------------------------------------------------------------------------
 
-// LPT1: the host path in TAVRILON_LPT1 (a device, a FIFO or a file, appended to), "|command"
-// to pipe into a command, or /dev/lp0. A device, FIFO or existing file is opened at start
-// (StartPrinter), a file that is missing then at the first write, a command at the first
-// write of each job; a printer that cannot be opened makes every write fail. Returns false
-// when the bytes could not be written; a printer that is slow to take them is waited for.
+// LPT1, as TAVRILON_LPT1 names it: "printer:" or "printer:NAME", the system's default or a
+// named print queue, which gets each print as one job of Unicode text (sent when the print
+// ends); "|command", a command started for each print that gets its raw bytes; otherwise a host
+// path (a device, a FIFO or a file, appended to). Unset: the system's parallel port when there
+// is one, otherwise "printer:". A device, FIFO or existing file is opened at start
+// (StartPrinter), a file that is missing then at the first write; a printer that cannot be
+// opened makes every write fail. PrinterWrite returns false when the bytes could not be
+// written; a printer that is slow to take them is waited for. Every failed print leaves one
+// explanation line for the program's end.
 void StartPrinter();
+// A print begins: its title (MIK, the file's name and the range) names a queue's job.
+void BeginPrintJob(std::string_view mikTitle);
 bool PrinterWrite(std::string_view bytes);
-// The end of a print command: a command printer is closed, which hands the job over.
-void EndPrintJob();
+// The end of a print, also one cut short: a queue's job is handed over, a command's input
+// ends and the command is waited for (at most 10 seconds, presenting the screen). False when
+// the print has failed.
+bool EndPrintJob();
 void ClosePrinter();
 
 // ---------------------------------------------------------------------------------------------

@@ -8,7 +8,20 @@ std::vector<std::string> HostArguments(int argc, char** argv) { return {argv + 1
 
 bool IsHostHelpOption(std::string_view) { return false; }
 
-std::string HostUsage(const CommandLine& line) { return line.usage; }
+namespace {
+
+constexpr const char* PosixNotes = R"(
+Settings for every user: /etc/xdg/tavrilon/tavrilon.conf ($XDG_CONFIG_DIRS), then the
+user's ~/.config/tavrilon/tavrilon.conf ($XDG_CONFIG_HOME). They map drives
+(drive R = /srv/register), name the printer (printer = ...) and may give the register
+directories for everyone (main =, notary =, areas =); TAVRILON_DRIVE_X and TAVRILON_LPT1 win.
+The viewer prints on $TAVRILON_LPT1: printer: (the default print queue), printer:NAME,
+|command, or a device or file.
+)";
+
+}  // namespace
+
+std::string HostUsage(const CommandLine& line) { return std::string(line.usage) + (line.hostNotes ? PosixNotes : ""); }
 
 std::string ShellAssignment(std::string_view variable, std::string_view value) {
     return std::string(variable) + "=" + std::string(value);

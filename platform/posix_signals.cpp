@@ -55,7 +55,7 @@ bool SignalPending() { return pendingSignal != 0; }
 
 void IgnoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
 
-bool WaitForDescriptor(int fd, short events, int timeoutMs) {
+int WaitForDescriptors(pollfd* fds, int count, int timeoutMs) {
     // The signals are blocked from the last look at the flag until ppoll unblocks them, so
     // one that comes in between still ends the wait.
     const sigset_t set = TerminatingSignalSet();
@@ -63,11 +63,15 @@ bool WaitForDescriptor(int fd, short events, int timeoutMs) {
     sigprocmask(SIG_BLOCK, &set, &outside);
     int ready = 0;
     if (pendingSignal == 0) {
-        pollfd p{fd, events, 0};
         const timespec limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
-        ready = ppoll(&p, 1, timeoutMs < 0 ? nullptr : &limit, &outside);
+        ready = ppoll(fds, static_cast<nfds_t>(count), timeoutMs < 0 ? nullptr : &limit, &outside);
     }
     sigprocmask(SIG_SETMASK, &outside, nullptr);
     CheckPendingSignal();
-    return ready > 0;
+    return ready > 0 ? ready : 0;
+}
+
+bool WaitForDescriptor(int fd, short events, int timeoutMs) {
+    pollfd p{fd, events, 0};
+    return WaitForDescriptors(&p, 1, timeoutMs) > 0;
 }

@@ -38,6 +38,7 @@ void RunExitSteps() {
 void LeaveProcess(const ProgramEnded& end) {
     IgnoreBrokenPipes();
     RunExitSteps();
+    WriteError(TakePrintFailureLines());   // the prints' first: the exit steps finish them
     WriteError(end.explanation);
     if (!end.message.empty()) WriteOutput(end.message + "\r\n");
     EndProcess(end.exitCode, !end.message.empty());

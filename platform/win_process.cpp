@@ -112,7 +112,7 @@ bool IsHostHelpOption(std::string_view arg) { return arg == "/?" || arg == "-?";
 
 std::string HostUsage(const CommandLine& line) {
     if (!line.windowsUsage) return line.usage;
-    return std::string(line.windowsUsage) + (line.windowsNotes ? WindowsNotes : "");
+    return std::string(line.windowsUsage) + (line.hostNotes ? WindowsNotes : "");
 }
 
 std::string ShellAssignment(std::string_view variable, std::string_view value) {

@@ -1,4 +1,5 @@
 #include "scripted/scripted_console.h"
+#include "platform/explain.h"
 
 #include <algorithm>
 #include <cctype>
@@ -129,7 +130,11 @@ uint16_t ScriptedConsole::ReadInput() {
 
 void ScriptedConsole::EndProgram(const ProgramEnded& end) {
     RunExitSteps();
-    throw end;
+    // As LeaveProcess writes them: the failed prints' lines first, known once the exit steps
+    // have finished the prints.
+    ProgramEnded ended = end;
+    ended.explanation = TakePrintFailureLines() + end.explanation;
+    throw ended;
 }
 
 void ScriptedConsole::DelayMs(int ms) {

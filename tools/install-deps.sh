@@ -5,15 +5,17 @@
 #   deb     build, and what makes and checks the package: make deb
 #   windows build, and the cross compiler, zip and the installer's wixl and msitools: make windows, make msi
 #   test    deb and windows, and what the tests and benchmarks need (GoogleTest's sources for
-#           the Windows tests, wine64 to run them, valgrind for the memory check): make test,
+#           the Windows tests, wine64 to run them, valgrind for the memory check, a CUPS
+#           scheduler with its PDF queue and pdfinfo for the printing tests): make test,
 #           make check-valgrind, make bench, make fuzz
 # Without a group it installs the test group, which holds the others.
 set -eu
-build=(cmake ninja-build g++ pkg-config libncurses-dev)
+build=(cmake ninja-build g++ pkg-config libncurses-dev libcups2-dev)
 deb=("${build[@]}" dpkg-dev lintian)
 windows=("${build[@]}" g++-mingw-w64-x86-64-posix zip wixl msitools)
 test=("${deb[@]}" g++-mingw-w64-x86-64-posix zip wixl msitools unzip libgtest-dev googletest libbenchmark-dev libvterm-dev
-      clang-16 libclang-rt-16-dev ncurses-term man-db groff-base mmdebstrap debian-archive-keyring wine64 valgrind)
+      clang-16 libclang-rt-16-dev ncurses-term man-db groff-base mmdebstrap debian-archive-keyring wine64 valgrind
+      cups-daemon cups-client cups-filters poppler-utils)
 case "${1:-test}" in
   build) packages=("${build[@]}") ;;
   deb) packages=("${deb[@]}") ;;

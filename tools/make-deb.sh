@@ -64,6 +64,8 @@ mkdir -p "$work/debian"
 printf 'Source: %s\n\nPackage: %s\nArchitecture: any\n' "$package" "$package" > "$work/debian/control"
 depends=$(cd "$work" && dpkg-shlibdeps -O "${stage#$work/}"/usr/bin/* 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
 [ -n "$depends" ] || { echo "make-deb: dpkg-shlibdeps found no dependencies" >&2; exit 1; }
+# The print queues are reached through libcups: the package must pull it in.
+case "$depends" in *libcups2*) ;; *) echo "make-deb: no libcups2 among the dependencies: $depends" >&2; exit 1 ;; esac
 
 mkdir -p "$stage/DEBIAN"
 cat > "$stage/DEBIAN/control" <<CONTROL

@@ -15,8 +15,6 @@ constexpr const char* Usage =
     "line, bookmarks and printing (F1 lists the keys). FILE is a DOS name (C:\\REPORTS\\X.TXT),\n"
     "a name found along PATH or a host path; without it a pick list of the current directory\n"
     "comes up. It runs in a terminal of at least 80 x 25.\n"
-    "Drives and the printer may be set in /etc/xdg/tavrilon/tavrilon.conf ($XDG_CONFIG_DIRS) and\n"
-    "~/.config/tavrilon/tavrilon.conf ($XDG_CONFIG_HOME).\n"
     "See viewfile(1).\n";
 constexpr const char* WindowsUsage =
     "Usage: viewfile [FILE]\n"

@@ -1,5 +1,6 @@
 // print.cpp - printing a range of lines on LPT1, sheet by sheet, with a prompt to put in each
-// sheet. Lines go out raw, each ended by CR LF; every sheet ends with a form feed.
+// sheet. Lines go out raw, each ended by CR LF; every sheet ends with a form feed. One print is
+// one job for the printer.
 #include "viewer/texts.h"
 #include "viewer/viewer.h"
 
@@ -73,6 +74,11 @@ bool PrintSheets(long from, long to) {
     return true;
 }
 
+// The job's name on a print queue: the file as the status line names it, and the range.
+std::string JobTitle(long from, long to) {
+    return TrimBlanks(ViewerState.shortName) + " " + std::to_string(from) + "-" + std::to_string(to);
+}
+
 }  // namespace
 
 void PrintRange() {
@@ -84,6 +90,13 @@ void PrintRange() {
     ShowStatusMessage(PrintingText());
     PaperPrompt();
     if (!ViewerState.printGo) return;
-    if (PrintSheets(from, to) && !PrinterWrite(std::string(1, FormFeed))) ShowNotice(PrinterErrorNotice());
-    EndPrintJob();   // one job per print command
+    BeginPrintJob(JobTitle(from, to));
+    // Ending the job (a command's end, a queue's acceptance) is part of the closing form feed's
+    // write; a print cut short by Esc or a failed line is ended with what was sent.
+    if (!PrintSheets(from, to)) {
+        EndPrintJob();
+        return;
+    }
+    const bool fed = PrinterWrite(std::string(1, FormFeed));
+    if (!EndPrintJob() || !fed) ShowNotice(PrinterErrorNotice());
 }

@@ -44,11 +44,6 @@ PtyOptions Wrapped(const TempWorld& world, const std::string& program, const std
     return options;
 }
 
-std::string WithoutCr(std::string text) {
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-    return text;
-}
-
 // Every file under home and work, which start empty.
 std::vector<std::string> FilesMade(const TempWorld& world) {
     std::vector<std::string> found;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +26,12 @@ inline void ExpectEndedAndRestored(PtySession& session, int code, int timeoutMs 
     EXPECT_TRUE(session.CursorVisible());
     EXPECT_FALSE(session.AltScreen());
     EXPECT_EQ(session.MouseMode(), 0);
+}
+
+// What a program wrote to the terminal, without the CRs the terminal's line discipline adds.
+inline std::string WithoutCr(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
 }
 
 // A program of the build ("listcheck", "viewfile" ...) run from the work folder of `world`,

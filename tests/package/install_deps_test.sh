@@ -20,7 +20,7 @@ out=$(cd "$fake" && PATH="$fake:/usr/bin:/bin" setpriv --reuid="$uid" --regid="$
   ./install-deps.sh build 2>&1)
 status=$?
 set -e
-expected="  su -c 'apt-get install -y --no-install-recommends cmake ninja-build g++ pkg-config libncurses-dev'"
+expected="  su -c 'apt-get install -y --no-install-recommends cmake ninja-build g++ pkg-config libncurses-dev libcups2-dev'"
 if [ "$status" -ne 1 ] || ! grep -qxF -- "$expected" <<<"$out"; then
   echo "exit code $status, output:"; echo "$out"
   echo "expected exit code 1 and the line:"; echo "$expected"

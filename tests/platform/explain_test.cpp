@@ -1,6 +1,7 @@
 // The line that says what failed: which failures are written at all, and errno kept.
 #include "platform/explain.h"
 #include "tests/support/support.h"
+#include "scripted/scripted_console.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,23 @@ TEST(Explanation, NotingLeavesErrnoAsItWas) {
     NoteFileFailure("open", "C:\\X", "", ENOENT);
     EXPECT_EQ(errno, EACCES);
     ForgetFailure();
+}
+
+// Failed prints have a line each, in the order of the prints however late a failure came to
+// light, before the line of a run-time error, which stays the last.
+TEST(Explanation, FailedPrintsComeFirstInTheOrderOfThePrints) {
+    TempWorld world;
+    SetProgramName("viewfile");
+    ScriptedConsole console;
+    NotePrintFailure(2, "printing through 'lp' failed: second");
+    NotePrintFailure(1, "printing through 'lp' failed: first");
+    NoteFailureText("cannot open X");
+    const ProgramEnded ended = RunInProcess([] { RunError(2); });
+    EXPECT_EQ(ended.explanation,
+              "viewfile: printing through 'lp' failed: first\n"
+              "viewfile: printing through 'lp' failed: second\n"
+              "viewfile: cannot open X\n");
+    EXPECT_EQ(TakePrintFailureLines(), "") << "taken once";
 }
 
 }  // namespace

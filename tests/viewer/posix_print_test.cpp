@@ -61,7 +61,7 @@ TEST_F(ViewerPrintTest, PrinterCommandGetsTheBytes) {
     SetPrinter("|cat > '" + world.Path("piped.prn") + "'");
     const std::string job = std::string("line\r\n\x0C\x00\xFF", 9);
     EXPECT_TRUE(PrinterWrite(job));
-    ClosePrinter();   // waits for the command
+    EXPECT_TRUE(EndPrintJob());   // waits for the command
     EXPECT_EQ(ReadFileBytes(world.Path("piped.prn")), job);
 }
 
@@ -163,6 +163,89 @@ TEST_F(ViewerPrintTest, ACommandPrinterGetsEachPrintAsAJobOfItsOwn) {
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0], first);
     EXPECT_EQ(seen[1], first + second);
+}
+
+// A command printer's failures: a non-zero exit, a signal, a command that is not there. Each
+// print gives the notice once (with the closing form feed) and one line at the program's end,
+// with the command's first error line where it wrote one.
+const struct {
+    const char* name;
+    const char* command;
+    const char* reason;   // after "printing through '<command>' failed: "
+} failingCommands[] = {
+    {"an exit status without a word", "cat > /dev/null; exit 3", "exit status 3"},
+    {"the first line of its error output", "cat > /dev/null; echo '  first words ' >&2; echo more >&2; exit 1",
+     "  first words"},
+    {"killed by a signal", "cat > /dev/null; kill -KILL $$", "killed by signal 9 (Killed)"},
+    {"a command that is not there", "no-such-print-command-here", "/bin/sh: 1: no-such-print-command-here: not found"},
+};
+
+TEST_F(ViewerPrintTest, AFailingCommandGivesTheNoticeAndTheLine) {
+    for (const auto& c : failingCommands) {
+        SCOPED_TRACE(c.name);
+        ResetViewer();
+        ResetScreen();
+        ClosePrinter();
+        SetPrinter(std::string("|") + c.command);
+        ScriptedConsole console("<AltP><Enter>3<Enter><Enter><Enter><Esc>");   // a key for the notice
+        const std::string explanation = ExplanationAfterViewing(console, 5);
+        EXPECT_EQ(NoticesOf(console, PrinterError), 1);
+        EXPECT_EQ(explanation, ProgramName() + ": printing through '" + c.command + "' failed: " + c.reason + "\n");
+    }
+}
+
+// Its output and its error output never reach the terminal: the output goes to /dev/null and
+// the error output is read by the program, here a megabyte of it, which a command could not
+// write into a pipe nobody reads. The command ends (and writes its mark) before the print does.
+TEST_F(ViewerPrintTest, ACommandThatWritesMuchToItsErrorOutputDoesNotBlock) {
+    const std::string mark = world.Path("ended");
+    SetPrinter("|head -c 1048576 /dev/zero | tr '\\0' x >&2; cat; echo done > '" + mark + "'");
+    ScriptedConsole console("<AltP><Enter>3<Enter><Enter>");
+    console.OnWait([&] {
+        EXPECT_TRUE(HostFileExists(mark)) << "the print waited for the command";
+        console.AddKeys("<Esc>");
+    });
+    EXPECT_EQ(ExplanationAfterViewing(console, 5), "");
+    EXPECT_EQ(NoticesOf(console, PrinterError), 0);
+}
+
+// After Esc at the second paper prompt the command gets what was sent and its end: no notice,
+// but its failure still gives the line.
+TEST_F(ViewerPrintTest, EscAtAPaperPromptEndsTheCommandWithoutANotice) {
+    const std::string out = world.Path("got.prn");
+    SetPrinter("|cat > '" + out + "'; exit 2");
+    ScriptedConsole console("<AltP><Enter>62<Enter><Enter><Esc><Esc>");
+    const std::string explanation = ExplanationAfterViewing(console, 70);
+    EXPECT_EQ(NoticesOf(console, PrinterError), 0);
+    EXPECT_EQ(ReadFileBytes(out), Sheets({{1, 61}}));
+    EXPECT_EQ(explanation, ProgramName() + ": printing through 'cat > '" + out + "'; exit 2' failed: exit status 2\n");
+}
+
+// A command still running 10 seconds after its print is left to finish; its failure is found
+// at the next print and still gets its line, ahead of the later print's.
+TEST_F(ViewerPrintTest, AFailureOfACommandLeftRunningIsFoundAtTheNextPrint) {
+    const std::string first = world.Path("first");
+    SetPrinter("|cat > /dev/null; [ -e '" + first + "' ] && exit 5; touch '" + first + "'; sleep 11; exit 4");
+    ScriptedConsole console("<AltP><Enter>1<Enter><Enter>");
+    const auto started = std::chrono::steady_clock::now();
+    bool secondPrint = false;
+    console.OnWait([&] {
+        if (secondPrint) {
+            console.AddKeys("<Enter><Esc>");   // past the second print's notice
+            return;
+        }
+        EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+        EXPECT_EQ(NoticesOf(console, PrinterError), 0) << "not known to have failed yet";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));   // it has ended now
+        secondPrint = true;
+        console.AddKeys("<AltP><Enter>1<Enter><Enter>");
+    });
+    const std::string explanation = ExplanationAfterViewing(console, 3);
+    EXPECT_EQ(NoticesOf(console, PrinterError), 1) << "the second print's own";
+    const size_t exit4 = explanation.find("failed: exit status 4\n"), exit5 = explanation.find("failed: exit status 5\n");
+    EXPECT_NE(exit4, std::string::npos) << explanation;
+    EXPECT_NE(exit5, std::string::npos) << explanation;
+    EXPECT_LT(exit4, exit5) << "in the order of the prints";
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "platform/environment.h"
+#include "platform/explain.h"
+#include "platform/print_job.h"
 #include "tests/viewer/viewer_fixture.h"
 
 #include <algorithm>
@@ -51,6 +53,33 @@ inline int NoticesOf(const ScriptedConsole& console, const std::string& text) {
     return count;
 }
 
+// The system's print service as a test sees it: every destination looked up and every job,
+// refusing what it is told to.
+class RecordingPrintService : public PrintService {
+public:
+    RecordingPrintService() { SetPrintService(this); }
+    ~RecordingPrintService() override { SetPrintService(nullptr); }
+    RecordingPrintService(const RecordingPrintService&) = delete;
+    RecordingPrintService& operator=(const RecordingPrintService&) = delete;
+
+    struct Job {
+        std::string destination;
+        PrintJob job;
+    };
+    std::vector<std::string> lookedUp;
+    std::vector<Job> jobs;
+    std::string lookupRefusal, submitRefusal;
+
+    std::string CheckDestination(const std::string& name) override {
+        lookedUp.push_back(name);
+        return lookupRefusal;
+    }
+    std::string SubmitJob(const std::string& name, const PrintJob& job) override {
+        jobs.push_back({name, job});
+        return submitRefusal;
+    }
+};
+
 class ViewerPrintTest : public ViewerTest {
 protected:
     // The viewer on a report of `lines` lines; true when it returned, as after Esc.
@@ -60,6 +89,17 @@ protected:
         EXPECT_FALSE(console.RanOutOfKeys());
         ClosePrinter();   // what the exit steps do: every byte is out
         return ended.exitCode == -100;
+    }
+    // The viewer on a report, ended as a program ends after it: the failed prints' lines.
+    std::string ExplanationAfterViewing(ScriptedConsole& console, int lines) {
+        WriteWork("R.TXT", NumberedReport(lines));
+        const ProgramEnded ended = RunInProcess([] {
+            ViewFile("R.TXT");
+            ExitProgram(0);
+        });
+        EXPECT_FALSE(console.RanOutOfKeys());
+        EXPECT_EQ(ended.exitCode, 0);
+        return ended.explanation;
     }
     std::string Printed() {
         const std::string path = world.PrinterFile();

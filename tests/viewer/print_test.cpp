@@ -1,6 +1,7 @@
 // Printing a range of lines: the bytes that reach LPT1, the paper prompt, and a printer that
 // cannot be opened. LPT1 is a file of the temporary world.
 #include "tests/viewer/print_fixture.h"
+#include "platform/printer_port.h"
 
 #include <string>
 #include <utility>
@@ -174,6 +175,114 @@ TEST_F(ViewerPrintTest, AMissingPrinterFileIsMadeByTheFirstWriteOnly) {
     EXPECT_TRUE(PrinterWrite("a"));
     ClosePrinter();
     EXPECT_EQ(Printed(), "a");
+}
+
+// ---------------------------------------------------------------------------------------------
+// A print queue (printer:, printer:NAME): one job per print, sent when the print ends
+// ---------------------------------------------------------------------------------------------
+
+std::vector<size_t> PageSizes(const PrintJob& job) {
+    std::vector<size_t> sizes;
+    for (const auto& page : job.pages) sizes.push_back(page.size());
+    return sizes;
+}
+
+const struct {
+    const char* name;
+    const char* printer;
+    const char* keys;          // the viewer's Esc follows
+    std::vector<std::string> lookedUp;
+    std::vector<size_t> pages; // the one job's pages; empty: no job
+    const char* title;
+    int first;                 // the first line printed
+} queuePrints[] = {
+    {"lines 1..123 are one job of two pages", "printer:office", "<AltP><Enter>123<Enter><Enter><Enter>", {"office"},
+     {61, 62}, "R.TXT 1-123", 1},
+    {"the default printer", "printer:", "<AltP>5<Enter>9<Enter><Enter>", {""}, {5}, "R.TXT 5-9", 5},
+    {"Esc at the second paper prompt sends the first sheet", "printer:office", "<AltP><Enter>123<Enter><Enter><Esc>",
+     {"office"}, {61}, "R.TXT 1-123", 1},
+    {"Esc at the first paper prompt sends nothing, looks nothing up", "printer:office",
+     "<AltP><Enter>123<Enter><Esc>", {}, {}, "", 0},
+    {"Esc at a line prompt sends nothing", "printer:office", "<AltP><Esc>", {}, {}, "", 0},
+};
+
+TEST_F(ViewerPrintTest, AQueueGetsEachPrintAsOneJob) {
+    for (const auto& c : queuePrints) {
+        SCOPED_TRACE(c.name);
+        ResetViewer();
+        ResetScreen();
+        ClosePrinter();
+        SetPrinter(c.printer);
+        RecordingPrintService service;
+        ScriptedConsole console(std::string(c.keys) + "<Esc>");
+        EXPECT_TRUE(ViewReport(console, 130));
+        EXPECT_EQ(service.lookedUp, c.lookedUp);
+        EXPECT_EQ(NoticesOf(console, PrinterError), 0);
+        if (c.pages.empty()) {
+            EXPECT_TRUE(service.jobs.empty());
+            continue;
+        }
+        ASSERT_EQ(service.jobs.size(), 1u);
+        const RecordingPrintService::Job& sent = service.jobs[0];
+        EXPECT_EQ(sent.destination, c.lookedUp[0]);
+        EXPECT_EQ(sent.job.title, c.title);
+        EXPECT_EQ(PageSizes(sent.job), c.pages);
+        EXPECT_EQ(sent.job.charactersPerInch, 10);
+        EXPECT_EQ(sent.job.pages[0][0], MikGlyphsToUtf8(PrintedLine(c.first)));
+        EXPECT_EQ(Printed(), "") << "nothing goes to a file";
+    }
+}
+
+TEST_F(ViewerPrintTest, TwoPrintsOnAQueueAreTwoJobs) {
+    SetPrinter("printer:office");
+    RecordingPrintService service;
+    ScriptedConsole console("<AltP><Enter>1<Enter><Enter><AltP>2<Enter>3<Enter><Enter><Esc>");
+    EXPECT_TRUE(ViewReport(console, 5));
+    ASSERT_EQ(service.jobs.size(), 2u);
+    EXPECT_EQ(service.jobs[0].job.pages, (std::vector<std::vector<std::string>>{{MikGlyphsToUtf8(PrintedLine(1))}}));
+    EXPECT_EQ(PageSizes(service.jobs[1].job), std::vector<size_t>{2});
+    EXPECT_EQ(service.lookedUp.size(), 2u) << "looked up again at each print";
+}
+
+// A refusal at the look-up fails the print at its first line: the notice once, no job, and the
+// line naming the destination when the program ends.
+TEST_F(ViewerPrintTest, AQueueThatRefusesThePrintGivesTheNoticeAndTheLine) {
+    SetPrinter("printer:office");
+    RecordingPrintService service;
+    service.lookupRefusal = "printer office is stopped";
+    ScriptedConsole console("<AltP><Enter>123<Enter><Enter><Enter><Esc>");
+    const std::string explanation = ExplanationAfterViewing(console, 130);
+    EXPECT_EQ(NoticesOf(console, PrinterError), 1);
+    EXPECT_TRUE(service.jobs.empty());
+    EXPECT_EQ(CountOf(console.Delays(), 5000), 1) << "no second paper prompt";
+    EXPECT_EQ(explanation, ProgramName() + ": printing on printer 'office' failed: printer office is stopped\n");
+}
+
+// A job the service does not accept fails the closing form feed; after Esc at a paper prompt
+// no notice shows, but the line still does. The lines keep the order of the prints.
+TEST_F(ViewerPrintTest, AJobTheQueueDoesNotAcceptGivesTheNoticeAndTheLine) {
+    SetPrinter("printer:");
+    RecordingPrintService service;
+    service.submitRefusal = "the print service at /run/cups.sock did not answer";
+    ScriptedConsole console("<AltP><Enter>3<Enter><Enter><Enter><AltP><Enter>62<Enter><Enter><Esc><Esc>");
+    const std::string explanation = ExplanationAfterViewing(console, 70);
+    EXPECT_EQ(NoticesOf(console, PrinterError), 1);
+    EXPECT_EQ(service.jobs.size(), 2u);
+    const std::string line = ProgramName() + ": printing on the default printer failed: " + service.submitRefusal + "\n";
+    EXPECT_EQ(explanation, line + line);
+}
+
+// Unset, LPT1 is the system's parallel port when it has one, otherwise its default print queue.
+TEST_F(ViewerPrintTest, UnsetTheDefaultPrintQueuePrintsWhenThereIsNoParallelPort) {
+    if (!ParallelPortPrinter().empty()) GTEST_SKIP() << "this system has a parallel port";
+    EnvironmentVariable unset("TAVRILON_LPT1", nullptr);
+    ClosePrinter();
+    RecordingPrintService service;
+    ScriptedConsole console("<AltP><Enter>2<Enter><Enter><Esc>");
+    EXPECT_TRUE(ViewReport(console, 5));
+    EXPECT_EQ(service.lookedUp, std::vector<std::string>{""});
+    ASSERT_EQ(service.jobs.size(), 1u);
+    EXPECT_EQ(service.jobs[0].destination, "");
 }
 
 }  // namespace

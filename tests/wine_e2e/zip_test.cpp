@@ -77,7 +77,8 @@ TEST(WindowsZip, HoldsTheProgramsTheGuideAndTheDemoAsCrLfText) {
             std::string dll = headers.substr(at + 10, headers.find('\n', at) - at - 10);
             for (char& c : dll) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
             EXPECT_TRUE(dll == "KERNEL32.DLL" || dll == "MSVCRT.DLL" || dll.rfind("API-MS-WIN-CRT-", 0) == 0
-                        || dll == "USER32.DLL" || dll == "ADVAPI32.DLL" || dll == "SHELL32.DLL")
+                        || dll == "USER32.DLL" || dll == "ADVAPI32.DLL" || dll == "SHELL32.DLL" || dll == "GDI32.DLL"
+                        || dll == "WINSPOOL.DRV")
                 << dll;
         }
         // Stripped: the file header says so, and no debugging sections are left.
