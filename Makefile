@@ -74,7 +74,8 @@ test: deps
 bench: deps
 	@cmake -S . -B $(BENCHBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRILON_TESTS=OFF -DTAVRILON_BENCH=ON >/dev/null
 	@cmake --build $(BENCHBUILD) -j $(JOBS)
-	@for b in $(BENCHBUILD)/bin/bench_*; do echo "== $$b"; $$b || exit 1; done
+	@export TAVRILON_BENCH_REGISTERS=$(abspath $(BENCHBUILD))/registers; \
+	  for b in $(BENCHBUILD)/bin/bench_*; do echo "== $$b"; $$b || exit 1; done
 
 fuzz: deps
 	@./tools/run-fuzz.sh long
