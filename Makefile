@@ -6,6 +6,7 @@ BENCHBUILD ?= build/bench
 DEBBUILD   ?= build/deb
 WINBUILD   ?= build/windows
 WINTESTBUILD ?= build/windows-test
+WINBENCHBUILD ?= build/windows-bench
 WINTOOLCHAIN = -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-w64-x86_64.cmake)
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
@@ -71,11 +72,19 @@ test: deps
 	@if [ "$$(id -u)" -eq 0 ]; then ./tools/test-package.sh $(DEBBUILD)/tavrilon_*.deb; \
 	  else echo "test-package skipped: it needs root (run 'sudo make test-package')"; fi
 
+# The benchmarks, then the Windows build's search under wine over the 1,000,000-record register
+# the Linux ones made (wine reaches the host's / as drive Z:).
 bench: deps
 	@cmake -S . -B $(BENCHBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRILON_TESTS=OFF -DTAVRILON_BENCH=ON >/dev/null
 	@cmake --build $(BENCHBUILD) -j $(JOBS)
 	@export TAVRILON_BENCH_REGISTERS=$(abspath $(BENCHBUILD))/registers; \
 	  for b in $(BENCHBUILD)/bin/bench_*; do echo "== $$b"; $$b || exit 1; done
+	@cmake -S . -B $(WINBENCHBUILD) -G Ninja $(WINTOOLCHAIN) -DCMAKE_BUILD_TYPE=Release -DTAVRILON_TESTS=OFF \
+	  -DTAVRILON_BENCH=ON >/dev/null
+	@cmake --build $(WINBENCHBUILD) -j $(JOBS) --target win_bench_search
+	@echo "== $(WINBENCHBUILD)/bin/win_bench_search.exe (under wine)"
+	@./tools/wine-run.sh $(abspath $(WINBENCHBUILD))/wineprefix $(WINBENCHBUILD)/bin/win_bench_search.exe \
+	  "Z:$(subst /,\\,$(abspath $(BENCHBUILD))/registers/tavrilon-bench-register-1000000-1)"
 
 fuzz: deps
 	@./tools/run-fuzz.sh long
