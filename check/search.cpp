@@ -52,15 +52,15 @@ KeyTest KeyTestOf(std::string_view trimmedKey, int compareWidth) {
     return test;
 }
 
-// The matching rule once the field is known to begin as the key does, or with a blank.
+// The matching rule once the field is known to begin as the key does, or with a blank. The
+// field's trailing blanks need no trimming: the trimmed key ends in a byte above blank, so a
+// field whose bytes from its first non-blank one on equal the key is long enough trimmed.
 bool MatchesTrimmed(const KeyTest& test, const uint8_t* field, size_t length) {
     const std::string_view key = test.key;
     length = std::min(length, test.compareWidth);
     size_t first = 0;
     while (first < length && field[first] <= ' ') ++first;
-    size_t end = length;
-    while (end > first && field[end - 1] <= ' ') --end;
-    if (end - first < key.size()) return false;
+    if (length - first < key.size()) return false;
     for (size_t i = 0; i < key.size(); ++i) {
         const uint8_t b = field[first + i] == 0 ? ' ' : field[first + i];
         if (b != static_cast<uint8_t>(key[i])) return false;
