@@ -81,9 +81,8 @@ inline bool FirstBytesDiffer(const KeyTest& test, const uint8_t* field, size_t l
 }
 
 // The matching rule on a field's bytes. A NUL byte reads as the blank that FieldValues shows in
-// its place.
-bool Matches(const KeyTest& test, const uint8_t* field, size_t length) {
-    if (test.key.empty()) return true;
+// its place; an empty key matches every field.
+inline bool Matches(const KeyTest& test, const uint8_t* field, size_t length) {
     return !FirstBytesDiffer(test, field, length) && MatchesTrimmed(test, field, length);
 }
 
@@ -109,8 +108,7 @@ void SearchTable(const TableScan& scan, const KeyTest test, const MainTableProgr
     ScanTable(
         scan.keyField,
         [test](std::string_view value, const char& deletion) {
-            const auto* field = reinterpret_cast<const uint8_t*>(value.data());
-            return !FirstBytesDiffer(test, field, value.size()) && Matches(test, field, value.size()) && deletion != '*';
+            return Matches(test, reinterpret_cast<const uint8_t*>(value.data()), value.size()) && deletion != '*';
         },
         [&] { WriteHitLine(scan); });
     CloseTable();
