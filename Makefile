@@ -6,6 +6,7 @@ BENCHBUILD ?= build/bench
 DEBBUILD   ?= build/deb
 WINBUILD   ?= build/windows
 WINTESTBUILD ?= build/windows-test
+WINBENCHBUILD ?= build/windows-bench
 WINTOOLCHAIN = -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-w64-x86_64.cmake)
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
@@ -99,10 +100,19 @@ check-valgrind: deps build
 	@cmake --build $(TESTBUILD) -j $(JOBS) --target test_e2e
 	@TAVRILON_VALGRIND_BIN_DIR=$(abspath $(BUILD))/bin $(TESTBUILD)/bin/test_e2e --gtest_filter='ValgrindE2E.*'
 
+# The benchmarks, then the Windows build's search under wine over the 1,000,000-record register
+# the Linux ones made (wine reaches the host's / as drive Z:).
 bench: deps
 	@cmake -S . -B $(BENCHBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRILON_TESTS=OFF -DTAVRILON_BENCH=ON >/dev/null
 	@cmake --build $(BENCHBUILD) -j $(JOBS)
-	@for b in $(BENCHBUILD)/bin/bench_*; do echo "== $$b"; $$b || exit 1; done
+	@export TAVRILON_BENCH_REGISTERS=$(abspath $(BENCHBUILD))/registers; \
+	  for b in $(BENCHBUILD)/bin/bench_*; do echo "== $$b"; $$b || exit 1; done
+	@cmake -S . -B $(WINBENCHBUILD) -G Ninja $(WINTOOLCHAIN) -DCMAKE_BUILD_TYPE=Release -DTAVRILON_TESTS=OFF \
+	  -DTAVRILON_BENCH=ON >/dev/null
+	@cmake --build $(WINBENCHBUILD) -j $(JOBS) --target win_bench_search
+	@echo "== $(WINBENCHBUILD)/bin/win_bench_search.exe (under wine)"
+	@./tools/wine-run.sh $(abspath $(WINBENCHBUILD))/wineprefix $(WINBENCHBUILD)/bin/win_bench_search.exe \
+	  "Z:$(subst /,\\,$(abspath $(BENCHBUILD))/registers/tavrilon-bench-register-1000000-1)"
 
 fuzz: deps
 	@./tools/run-fuzz.sh long

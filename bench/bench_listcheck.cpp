@@ -1,7 +1,8 @@
 // bench_listcheck - what listcheck spends per person apart from its 2-second pause: the area
-// list reloaded, "CONFIG" rewritten, every table of the 1,000,000-record register scanned, the
-// protocol line written. The whole program runs on a scripted console, whose virtual clock
-// makes the pauses free; xRawRead = time per person / a raw read of the same files.
+// list reloaded, "CONFIG" rewritten, every table of the register (1,000,000 and 5,000,000
+// records) scanned, the protocol line written. The whole program runs on a scripted console,
+// whose virtual clock makes the pauses free; xRawRead = time per person / a raw read of the same
+// files, the median of 5 runs.
 #include "bench/register_cache.h"
 #include "check/check.h"
 #include "scripted/scripted_console.h"
@@ -13,8 +14,10 @@ namespace {
 constexpr int PersonsPerRun = 8;
 
 void BM_ListCheckPerPerson(benchmark::State& state) {
-    const SampleRegister& reg = bench::GeneratedRegister();
-    bench::BenchFolder folder;
+    const SampleRegister* found = bench::RegisterFor(state);
+    if (!found) return;
+    const SampleRegister& reg = *found;
+    bench::BenchFolder folder(state.range(0));
     {
         std::ofstream config(folder.Path() + "/tavrilon.cfg", std::ios::binary);
         config << reg.mainDir << "\r\n" << reg.notaryDir << "\r\n" << reg.areaDir << "\r\n";
@@ -40,7 +43,7 @@ void BM_ListCheckPerPerson(benchmark::State& state) {
         state.SetIterationTime(run);
     }
     const double iterations = static_cast<double>(state.iterations());
-    state.counters["xRawRead"] = spent / PersonsPerRun / raw;   // target: at most 1.5 per person
+    state.counters["xRawRead"] = spent / PersonsPerRun / raw;   // target: at most 1.1 per person
     state.counters["msPerPerson"] = spent / iterations / PersonsPerRun * 1000;
     state.counters["rawReadMs"] = raw / iterations * 1000;
     ResetRunState();
@@ -48,6 +51,8 @@ void BM_ListCheckPerPerson(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ListCheckPerPerson)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ListCheckPerPerson)
+    ->ArgName("records")->Arg(bench::SmallRegisterRecords)->Arg(bench::LargeRegisterRecords)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

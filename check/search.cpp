@@ -8,6 +8,8 @@
 #include "screen/screen.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -33,30 +35,55 @@ struct TableScan {
 struct KeyTest {
     std::string_view key;   // trimmed
     size_t compareWidth;    // the field is cut to this many bytes first
+    // The first bytes of the key as they lie in memory, in a word, and the mask of those that
+    // every match begins with: up to 4, none past the cut, none from the key's first blank on
+    // (a NUL in the field reads as a blank).
+    uint32_t firstWord;
+    uint32_t firstWordMask;
 };
 
 KeyTest KeyTestOf(std::string_view trimmedKey, int compareWidth) {
-    return {trimmedKey, compareWidth > 0 ? static_cast<size_t>(compareWidth) : std::numeric_limits<size_t>::max()};
+    KeyTest test{trimmedKey, compareWidth > 0 ? static_cast<size_t>(compareWidth) : std::numeric_limits<size_t>::max(),
+                 0, 0};
+    size_t wordBytes = std::min({sizeof test.firstWord, trimmedKey.size(), test.compareWidth});
+    wordBytes = std::min(wordBytes, trimmedKey.substr(0, wordBytes).find(' '));
+    std::memcpy(&test.firstWord, trimmedKey.data(), wordBytes);
+    std::memset(&test.firstWordMask, 0xFF, wordBytes);
+    return test;
 }
 
-// The matching rule on a field's bytes. A NUL byte reads as the blank that FieldValues shows in
-// its place.
-bool Matches(const KeyTest& test, const uint8_t* field, size_t length) {
+// The matching rule once the field is known to begin as the key does, or with a blank. The
+// field's trailing blanks need no trimming: the trimmed key ends in a byte above blank, so a
+// field whose bytes from its first non-blank one on equal the key is long enough trimmed.
+bool MatchesTrimmed(const KeyTest& test, const uint8_t* field, size_t length) {
     const std::string_view key = test.key;
-    if (key.empty()) return true;
     length = std::min(length, test.compareWidth);
-    // Most records differ in the first byte of the field: decided there, without trimming.
-    if (length == 0 || (field[0] > ' ' && field[0] != static_cast<uint8_t>(key[0]))) return false;
     size_t first = 0;
     while (first < length && field[first] <= ' ') ++first;
-    size_t end = length;
-    while (end > first && field[end - 1] <= ' ') --end;
-    if (end - first < key.size()) return false;
+    if (length - first < key.size()) return false;
     for (size_t i = 0; i < key.size(); ++i) {
         const uint8_t b = field[first + i] == 0 ? ' ' : field[first + i];
         if (b != static_cast<uint8_t>(key[i])) return false;
     }
     return true;
+}
+
+// Whether the field cannot match because its first bytes differ from the key's. Nearly every
+// record of a search differs from the key there: that is told from one word of the field, with
+// no look at the bytes one by one, unless the field begins with a blank (then trimming decides
+// where the compared bytes begin). Small, so that it is compiled into the scan's loop.
+inline bool FirstBytesDiffer(const KeyTest& test, const uint8_t* field, size_t length) {
+    if (length < sizeof test.firstWord)
+        return !test.key.empty() && (length == 0 || (field[0] > ' ' && field[0] != static_cast<uint8_t>(test.key[0])));
+    uint32_t word;
+    std::memcpy(&word, field, sizeof word);
+    return ((word ^ test.firstWord) & test.firstWordMask) != 0 && field[0] > ' ';
+}
+
+// The matching rule on a field's bytes. A NUL byte reads as the blank that FieldValues shows in
+// its place; an empty key matches every field.
+inline bool Matches(const KeyTest& test, const uint8_t* field, size_t length) {
+    return !FirstBytesDiffer(test, field, length) && MatchesTrimmed(test, field, length);
 }
 
 void WriteHitLine(const TableScan& scan) {
@@ -82,7 +109,7 @@ void SearchTable(const TableScan& scan, const KeyTest test, const MainTableProgr
     PresentWhileWorking();
     ScanTable(
         scan.keyField,
-        [test](std::string_view value, char deletion) {
+        [test](std::string_view value, const char& deletion) {
             return Matches(test, reinterpret_cast<const uint8_t*>(value.data()), value.size()) && deletion != '*';
         },
         [&] { WriteHitLine(scan); });

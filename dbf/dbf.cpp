@@ -228,37 +228,32 @@ void ReadRecord(int32_t n) {
     SettleCurrentRecord();
 }
 
-void ScanTable(int field, CallRef<bool(std::string_view value, char deletion)> keep, CallRef<void()> onKept) {
+ScannedField BeginScan(int field) {
     if (field < 0 || field > MaxFields) RunError(ErrRangeCheck);
-    const bool fieldInRecord = field >= 1 && field <= t.fieldCount;
     const std::string_view earlierValue = FieldValues[static_cast<size_t>(field)];
-    const size_t offset = fieldInRecord ? static_cast<size_t>(t.fieldOffset[field] - 1) : 0;
-    const size_t length = fieldInRecord ? t.fieldLength[field] : 0;
-    const auto recordLength = static_cast<size_t>(t.recordLength);
-    for (int32_t n = 1; n <= t.recordCount;) {
-        // A block at a time: the records that lie in the block are looked at in place, a record
-        // cut short by the end of the file is built in recordBuffer and looked at alone.
-        const uint8_t* record = nullptr;
-        int32_t run = RecordsInPlace(n, record);
-        if (run == 0) {
-            record = RecordBytes(n);
-            if (!record) break;
-            PresentWhileWorking();
-            run = std::max(1, RecordsInPlace(n, record));
-        }
-        for (int32_t i = 0; i < run; ++i, record += recordLength) {
-            const std::string_view value =
-                fieldInRecord ? std::string_view(reinterpret_cast<const char*>(record + offset), length) : earlierValue;
-            if (!keep(value, static_cast<char>(record[0]))) continue;
-            MakeCurrent(record);
-            SplitRecord();
-            onKept();
-        }
-        MakeCurrent(record - recordLength);
-        n += run;
-    }
-    SettleCurrentRecord();
+    if (field < 1 || field > t.fieldCount) return {false, 0, 0, earlierValue};
+    return {true, static_cast<size_t>(t.fieldOffset[field] - 1), t.fieldLength[field], earlierValue};
 }
+
+// A block at a time: the records that lie in the block are looked at in place, a record cut
+// short by the end of the file is built in recordBuffer and looked at alone.
+int32_t NextScanRun(int32_t n, const uint8_t*& first) {
+    if (n > t.recordCount) return 0;
+    if (const int32_t run = RecordsInPlace(n, first)) return run;
+    first = RecordBytes(n);
+    if (!first) return 0;
+    PresentWhileWorking();
+    return std::max(1, RecordsInPlace(n, first));
+}
+
+void KeepScannedRecord(const uint8_t* record) {
+    MakeCurrent(record);
+    SplitRecord();
+}
+
+void EndScanRun(const uint8_t* last) { MakeCurrent(last); }
+
+void EndScan() { SettleCurrentRecord(); }
 
 void RefuseTable(int code, std::string_view why, std::source_location at) {
     NoteFileProblem("", t.file.name, t.file.hostPath, why);

@@ -14,10 +14,8 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 inline constexpr int MaxFields = 128;
 inline constexpr int MaxRecordBytes = 4096;
@@ -57,25 +55,6 @@ inline DbfTableData DbfTable;
 // fieldCount entries belong to the open table (the others keep what an earlier table left).
 inline std::array<std::string, MaxFields + 1> FieldValues;
 
-// A callable passed down for the length of one call, as the scan's tests are: no copy, no
-// allocation, one indirect call.
-template <class Signature>
-class CallRef;
-template <class R, class... Args>
-class CallRef<R(Args...)> {
-public:
-    template <class F>
-        requires(!std::is_same_v<std::remove_cvref_t<F>, CallRef> && std::is_invocable_r_v<R, F&, Args...>)
-    CallRef(F&& f)   // implicit, so that a lambda is passed as it stands
-        : object(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
-          call([](void* o, Args... args) -> R { return (*static_cast<std::remove_reference_t<F>*>(o))(args...); }) {}
-    R operator()(Args... args) const { return call(object, args...); }
-
-private:
-    void* object;
-    R (*call)(void*, Args...);
-};
-
 // Opens path + ".DBF" for reading only (a read-only table, on a read-only share or medium,
 // is read like any other) and reads header and descriptors. A table that cannot be opened
 // ends the run with its DOS code, or with `error` non-null is reported there (0 = none; the
@@ -87,18 +66,22 @@ void OpenTable(std::string_view path, int* error = nullptr);
 // beyond the end of the file delivers nothing and keeps the earlier content (deletion byte
 // blank).
 void ReadRecord(int32_t n);
-// Every record of the open table in order, as ReadRecord would read it: `keep` sees the bytes
-// of field `field` where they lie (NUL bytes as stored; when the table lacks the field, the
-// value FieldValues holds from before; field 0 is none, an empty value) and the deletion byte.
-// A kept record is split into recordBuffer, deletedFlag and FieldValues before `onKept`, which
-// must not call the reader. The scan ends after record recordCount, or at the first record of
-// which the file holds no byte when it is read (a damaged count claims records beyond the end:
-// they are never looked at); a record cut short is looked at as ReadRecord leaves it.
-// Afterwards recordBuffer, deletedFlag and FieldValues hold the last record read. The console in
-// use is offered the screen after every block read (it presents at most every 50 ms and notices
-// Ctrl-Break there); the reader never starts one itself, and before there is one a pending
-// signal is taken.
-void ScanTable(int field, CallRef<bool(std::string_view value, char deletion)> keep, CallRef<void()> onKept);
+// Every record of the open table in order, as ReadRecord would read it: `keep`(value, deletion)
+// sees the bytes of field `field` where they lie (NUL bytes as stored; when the table lacks the
+// field, the value FieldValues holds from before; field 0 is none, an empty value) and the
+// deletion byte, and says whether the record is kept. A kept record is split into recordBuffer,
+// deletedFlag and FieldValues before `onKept`(), which must not call the reader. The scan ends
+// after record recordCount, or at the first record of which the file holds no byte when it is
+// read (a damaged count claims records beyond the end: they are never looked at); a record cut
+// short is looked at as ReadRecord leaves it. Afterwards recordBuffer, deletedFlag and
+// FieldValues hold the last record read. The console in use is offered the screen after every
+// block read (it presents at most every 50 ms and notices Ctrl-Break there); the reader never
+// starts one itself, and before there is one a pending signal is taken.
+// A template, so that `keep` is compiled into the loop over the records of a block: the look at
+// every record is the search's inner loop, where a call per record would cost as much as the
+// look itself.
+template <class Keep, class OnKept>
+void ScanTable(int field, Keep&& keep, OnKept&& onKept);
 // Closes the file if OpenTable opened it.
 void CloseTable();
 // Ends the run with `code` over the open table: the line that says what failed names the
@@ -106,3 +89,46 @@ void CloseTable();
 [[noreturn]] void RefuseTable(int code, std::string_view why, std::source_location at = std::source_location::current());
 // Closes any open table and clears every field of the reader (between in-process runs).
 void ResetTableReader();
+
+// The reader's side of ScanTable, for the template alone.
+struct ScannedField {
+    bool inRecord;                   // the table has the field
+    size_t offset;                   // from the deletion byte
+    size_t length;
+    std::string_view earlierValue;   // the value when the table lacks the field
+};
+// Checks `field` and tells where it lies in the open table's records.
+ScannedField BeginScan(int field);
+// How many records from record n on are to be looked at now, `first` set to record n and the
+// others following recordLength bytes apart (read into the block first when it does not hold
+// record n); 0 when the scan ends there.
+int32_t NextScanRun(int32_t n, const uint8_t*& first);
+// The record at `record` of a run is split and becomes the current one.
+void KeepScannedRecord(const uint8_t* record);
+// After a run: its last record is the current one.
+void EndScanRun(const uint8_t* last);
+// After the last run: recordBuffer and FieldValues hold the last record read.
+void EndScan();
+
+template <class Keep, class OnKept>
+void ScanTable(int field, Keep&& keep, OnKept&& onKept) {
+    const ScannedField scanned = BeginScan(field);
+    const auto recordLength = static_cast<size_t>(DbfTable.recordLength);
+    for (int32_t n = 1;;) {
+        const uint8_t* first = nullptr;
+        const int32_t run = NextScanRun(n, first);
+        if (run == 0) break;
+        const uint8_t* const end = first + static_cast<size_t>(run) * recordLength;
+        for (const uint8_t* record = first; record != end; record += recordLength) {
+            const std::string_view value =
+                scanned.inRecord ? std::string_view(reinterpret_cast<const char*>(record + scanned.offset), scanned.length)
+                                 : scanned.earlierValue;
+            if (!keep(value, *reinterpret_cast<const char*>(record))) continue;
+            KeepScannedRecord(record);
+            onKept();
+        }
+        EndScanRun(end - recordLength);
+        n += run;
+    }
+    EndScan();
+}

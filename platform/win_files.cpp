@@ -45,9 +45,9 @@ int ErrnoOf(DWORD error) {
     }
 }
 
-// The offset in an OVERLAPPED record: on a handle opened for synchronous use ReadFile and
-// WriteFile then move the bytes at that offset and wait for them, and the handle's own
-// position is of no account.
+// The offset in an OVERLAPPED record: on a handle opened for synchronous use WriteFile then
+// moves the bytes at that offset and waits for them, and the handle's own position is of no
+// account.
 OVERLAPPED At(int64_t position) {
     OVERLAPPED at{};
     at.Offset = static_cast<DWORD>(static_cast<uint64_t>(position) & 0xFFFFFFFFu);
@@ -60,13 +60,27 @@ constexpr size_t LargestTransfer = 1u << 30;
 
 DWORD Transferable(size_t n) { return static_cast<DWORD>(std::min(n, LargestTransfer)); }
 
+// Reads go through the handle's own position, not an offset in an OVERLAPPED record: a read at
+// an offset costs about three times a plain ReadFile under wine. The position is asked for
+// rather than remembered (whatever else moved it, or a handle that came anew under the same
+// descriptor, cannot mislead the read) and set only where it stands elsewhere: a table read
+// block after block sets it once, and the first block read after a record read out of order
+// sets it again.
+bool PositionHandleAt(HANDLE h, int64_t position) {
+    LARGE_INTEGER standing{};
+    if (!SetFilePointerEx(h, LARGE_INTEGER{}, &standing, FILE_CURRENT)) return false;
+    if (standing.QuadPart == position) return true;
+    LARGE_INTEGER wanted{};
+    wanted.QuadPart = position;
+    return SetFilePointerEx(h, wanted, nullptr, FILE_BEGIN);
+}
+
 ssize_t ReadAt(int fd, void* buffer, size_t n, int64_t position) {
-    OVERLAPPED at = At(position);
+    const HANDLE h = HandleOf(fd);
     DWORD got = 0;
-    if (ReadFile(HandleOf(fd), buffer, Transferable(n), &got, &at)) return static_cast<ssize_t>(got);
-    const DWORD error = GetLastError();
-    if (error == ERROR_HANDLE_EOF) return 0;
-    errno = ErrnoOf(error);
+    if (PositionHandleAt(h, position) && ReadFile(h, buffer, Transferable(n), &got, nullptr))
+        return static_cast<ssize_t>(got);
+    errno = ErrnoOf(GetLastError());
     return -1;
 }
 

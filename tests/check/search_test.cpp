@@ -124,8 +124,11 @@ TEST_F(SearchTest, NamesArePrefixesComparedAsStored) {
 }
 
 TEST_F(SearchTest, NulBytesInTheComparedFieldReadAsBlanks) {
-    main = {Row({"F009", "A", std::string("ИВАН") + '\0' + "ПЕТРОВ", "1111111111"})};
+    main = {Row({"F009", "A", std::string("ИВАН") + '\0' + "ПЕТРОВ", "1111111111"}),
+            Row({"F010", "A", std::string("ИВ") + '\0' + "ДИМОВ", "2222222222"})};
     EXPECT_EQ(Search(M("ИВАН ПЕТРОВ"), NameCheckProfile), MainHit("ИВАН ПЕТРОВ", "1111111111", "F009"));
+    SetUp();
+    EXPECT_EQ(Search(M("ИВ ДИМОВ"), NameCheckProfile), MainHit("ИВ ДИМОВ", "2222222222", "F010"));
 }
 
 TEST_F(SearchTest, ARecordCutShortIsComparedWithTheEarlierContent) {
@@ -290,6 +293,34 @@ TEST(KeyMatches, TheMatchingRule) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(KeyMatches(M(c.key), M(c.value), c.profile), c.matches);
+    }
+}
+
+// Most fields are told apart from the key by their first word of bytes: these are the fields
+// where that word alone would say wrong.
+TEST(KeyMatches, TheFirstBytesOfTheFieldDecideNoMoreThanTheRuleDoes) {
+    constexpr SearchProfile CutAtTwo{10, 4, 3, 1, 2};
+    const std::string nul(1, '\0');
+    const struct { const char* name; std::string key; std::string value; const SearchProfile& profile; bool matches; } cases[] = {
+        {"a NUL among the first bytes reads as the key's blank", "AB CD", "AB" + nul + "CDE", NameCheckProfile, true},
+        {"a NUL where the key has no blank", "ABXC", "AB" + nul + "C", NameCheckProfile, false},
+        {"a blank among the key's first bytes", "A B", "A BC", NameCheckProfile, true},
+        {"the fourth byte differs", "8002", "8001011234", ListCheckProfile, false},
+        {"the fifth byte differs", "80010", "8001111234", ListCheckProfile, false},
+        {"a key of one byte", "8", "8001011234", ListCheckProfile, true},
+        {"a key of one byte that differs", "9", "8001011234", ListCheckProfile, false},
+        {"a field of three bytes", "AB", "AB ", NameCheckProfile, true},
+        {"a field of three bytes that differs", "AC", "ABC", NameCheckProfile, false},
+        {"an empty field", "A", "", NameCheckProfile, false},
+        {"blanks before the key", "ABCD", "  ABCD", NameCheckProfile, true},
+        {"a NUL before the key", "ABCD", nul + "ABCD", NameCheckProfile, true},
+        {"a cut before the fourth byte", "80", "8001011234", CutAtTwo, true},
+        {"a key longer than the cut", "800", "8001011234", CutAtTwo, false},
+        {"a key shorter than a word, the field longer", "80", "8100000000", CutAtTwo, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(KeyMatches(c.key, c.value, c.profile), c.matches);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "tests/support/support.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -50,6 +51,73 @@ std::vector<std::string> ReadAllLines(const std::string& bytes, size_t capacity)
     while (!TextAtEnd(t)) lines.push_back(ReadTextLine(t, capacity));
     CloseText(t);
     return lines;
+}
+
+// Reads at a position give the bytes there whatever was read, written or opened before: on
+// Windows a read goes on from the handle's own position when it stands there already, so every
+// way of leaving it elsewhere is one of these steps.
+TEST(HostFiles, AReadAtAPositionGivesTheBytesThereWhateverCameBefore) {
+    TempWorld world;
+    ScriptedConsole console;
+    const auto pattern = [](char first, int period) {
+        std::string bytes;
+        for (int i = 0; i < 4000; ++i) bytes += static_cast<char>(first + i % period);
+        return bytes;
+    };
+    std::string table = pattern('a', 23);
+    const std::string other = pattern('A', 17);
+    WriteFileBytes(world.Work() + "/T.DBF", table);
+    WriteFileBytes(world.Work() + "/U.DBF", other);
+    // The one file the programs both read and write is the swap file: T's bytes start there.
+    SwapFile swap;
+    int error = 0;
+    CreateSwapFile(swap, "T.SWP", &error);
+    ASSERT_EQ(error, 0);
+    WriteHostFileAt(swap.file, 0, table.data(), table.size());
+    HostFile plain;
+    HostFile* f = &swap.file;
+    // Reopen: the file (T or U) is opened anew in f before the read, the one before closed.
+    enum Step { Read, WriteAt, Reopen };
+    const struct { const char* name; Step step; const char* file; int64_t position; size_t n; } cases[] = {
+        {"from the start", Read, "T", 0, 100},
+        {"on in order", Read, "T", 100, 1000},
+        {"on again", Read, "T", 1100, 1000},
+        {"back, out of order", Read, "T", 37, 10},
+        {"on in order after it", Read, "T", 47, 500},
+        {"ahead, skipping bytes", Read, "T", 3000, 200},
+        {"the same bytes twice", Read, "T", 3000, 200},
+        {"past the end: nothing", Read, "T", 5000, 10},
+        {"the end, cut short", Read, "T", 3990, 100},
+        {"after a write elsewhere", WriteAt, "T", 10, 5},
+        {"on from where the write ended", Read, "T", 15, 100},
+        {"another file, where the closed one's reads stopped", Reopen, "U", 115, 100},
+        {"the first file again, on from there", Reopen, "T", 215, 64},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool isTable = c.file[0] == 'T';
+        if (c.step == WriteAt) {
+            WriteHostFileAt(*f, c.position, "XXXXX", 5);
+            table.replace(static_cast<size_t>(c.position), 5, "XXXXX");
+            continue;
+        }
+        if (c.step == Reopen) {
+            if (f == &swap.file) {
+                CloseSwapFile(swap, true);
+                f = &plain;
+                table = pattern('a', 23);   // T.DBF itself was never written
+            } else {
+                CloseHostFile(plain);
+            }
+            OpenHostFile(plain, std::string(c.file) + ".DBF", OpenMode::Read);
+        }
+        std::string got(c.n, '\0');
+        got.resize(ReadHostFileAt(*f, c.position, got.data(), c.n));
+        const std::string& bytes = isTable ? table : other;
+        const auto at = static_cast<size_t>(std::min<int64_t>(c.position, static_cast<int64_t>(bytes.size())));
+        EXPECT_EQ(got, bytes.substr(at, c.n));
+    }
+    CloseHostFile(plain);
 }
 
 TEST(TextFiles, LinesEndAtCrAndCtrlZEndsTheFile) {
