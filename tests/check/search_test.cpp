@@ -127,7 +127,7 @@ TEST_F(SearchTest, NulBytesInTheComparedFieldReadAsBlanks) {
     main = {Row({"F009", "A", std::string("ИВАН") + '\0' + "ПЕТРОВ", "1111111111"}),
             Row({"F010", "A", std::string("ИВ") + '\0' + "ДИМОВ", "2222222222"})};
     EXPECT_EQ(Search(M("ИВАН ПЕТРОВ"), NameCheckProfile), MainHit("ИВАН ПЕТРОВ", "1111111111", "F009"));
-    SetUp();
+    FreshSearch();
     EXPECT_EQ(Search(M("ИВ ДИМОВ"), NameCheckProfile), MainHit("ИВ ДИМОВ", "2222222222", "F010"));
 }
 
