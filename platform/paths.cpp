@@ -109,6 +109,16 @@ std::string HostPath(std::string_view dosName, int* error, NameForms lastForms) 
     return FollowComponents(start.folder, parts, lastForms, error);
 }
 
+std::string HostPathAsWritten(std::string_view dosName) {
+    const NameStart start = StartOfName(dosName.substr(0, MaxFileName));
+    if (!start.found || !start.ownPlace.empty()) return "";
+    const std::vector<std::string> parts = SplitComponents(start.rest);
+    if (parts.empty()) return "";
+    std::string path = start.folder;
+    for (const std::string& part : parts) path = JoinHostPath(path, MikToUtf8(part));
+    return path;
+}
+
 // UTF-8 on both systems: the path's own narrow form is UTF-8 only on Linux.
 std::filesystem::path HostFsPath(std::string_view hostPath) {
     return std::filesystem::path(std::u8string(hostPath.begin(), hostPath.end()));

@@ -37,6 +37,9 @@ struct NameStart {
 NameStart StartOfName(std::string_view dosName);
 // A name on a drive (upper or lower case): the drive's folder, if it has one, and the rest.
 NameStart NameOnDrive(char letter, std::string_view rest);
+// The host path of a name with every component taken as written, for a first try that opens
+// it at once; "" for a name the system keeps apart, or one on a drive with no folder.
+std::string HostPathAsWritten(std::string_view dosName);
 // The host folder of a drive letter (TAVRILON_DRIVE_X, else `drive X =` of the settings, else
 // HOME for C: on Linux and the drive itself on Windows), "" when the drive does not exist.
 std::string DriveRoot(char letter);
