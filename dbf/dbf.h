@@ -110,6 +110,22 @@ void EndScanRun(const uint8_t* last);
 // After the last run: recordBuffer and FieldValues hold the last record read.
 void EndScan();
 
+// The records of one run, looked at through the field's bytes at `offset` (or through one
+// value for all, when the table lacks the field). `keep` is a copy of the caller's: a local
+// the reader's calls cannot reach, so the key it holds stays in registers over the run.
+template <bool InRecord, class Keep, class OnKept>
+void ScanRun(const ScannedField scanned, const uint8_t* first, const uint8_t* const end, size_t recordLength,
+             Keep keep, OnKept& onKept) {
+    for (const uint8_t* record = first; record != end; record += recordLength) {
+        const std::string_view value =
+            InRecord ? std::string_view(reinterpret_cast<const char*>(record + scanned.offset), scanned.length)
+                     : scanned.earlierValue;
+        if (!keep(value, *reinterpret_cast<const char*>(record))) continue;
+        KeepScannedRecord(record);
+        onKept();
+    }
+}
+
 template <class Keep, class OnKept>
 void ScanTable(int field, Keep&& keep, OnKept&& onKept) {
     const ScannedField scanned = BeginScan(field);
@@ -119,14 +135,8 @@ void ScanTable(int field, Keep&& keep, OnKept&& onKept) {
         const int32_t run = NextScanRun(n, first);
         if (run == 0) break;
         const uint8_t* const end = first + static_cast<size_t>(run) * recordLength;
-        for (const uint8_t* record = first; record != end; record += recordLength) {
-            const std::string_view value =
-                scanned.inRecord ? std::string_view(reinterpret_cast<const char*>(record + scanned.offset), scanned.length)
-                                 : scanned.earlierValue;
-            if (!keep(value, *reinterpret_cast<const char*>(record))) continue;
-            KeepScannedRecord(record);
-            onKept();
-        }
+        if (scanned.inRecord) ScanRun<true>(scanned, first, end, recordLength, keep, onKept);
+        else ScanRun<false>(scanned, first, end, recordLength, keep, onKept);
         EndScanRun(end - recordLength);
         n += run;
     }

@@ -100,6 +100,20 @@ bool FillText(TextFile& t, int* error) {
     return n > 0;
 }
 
+// A file to be read is first opened under its name as written: where that opens a regular
+// file, the look-up would have found every component as written too (names are found exactly
+// first), and the one open spares a look per component. Anything else is left to the look-up.
+bool OpenedAsWritten(HostFile& f, std::string_view dosName) {
+    std::string host = HostPathAsWritten(dosName);
+    const int fd = host.empty() ? -1 : TryOpenForReading(host);
+    if (fd < 0) return false;
+    f.name = std::string(dosName);
+    f.hostPath = std::move(host);
+    f.fd = fd;
+    RegisterOpenFile(f);
+    return true;
+}
+
 }  // namespace
 
 int DosErrorFromErrno(int err) {
@@ -116,6 +130,7 @@ void OpenHostFile(HostFile& f, std::string_view dosName, OpenMode mode, int* err
     f.fd = -1;
     int pathError = 0;
     const std::string_view name = dosName.substr(0, MaxFileName);
+    if (mode == OpenMode::Read && OpenedAsWritten(f, name)) return;
     const std::string host = HostPath(name, &pathError, mode == OpenMode::Create ? NameForms::NoShortForm : forms);
     if (pathError) {
         NoteUnresolvedName(mode == OpenMode::Create ? "create" : "open", name);

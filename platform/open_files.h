@@ -12,6 +12,9 @@
 // other runs and only then truncates it; only a regular file is taken), or the DOS code of the
 // refusal with what failed noted for the explanation.
 int OpenHostDescriptor(std::string_view dosName, const std::string& host, OpenMode mode, int& fd);
+// The system's: `host` opened for reading when it is a regular file there, else -1 with
+// nothing noted (a first try, which the full look-up follows when it fails).
+int TryOpenForReading(const std::string& host);
 // The system's: a second descriptor of the open file behind `fd` (-1 when none can be made),
 // which keeps the hold that creating took (a lock, or the sharing refused to others) while it
 // stays open; no program this one starts inherits it.

@@ -18,19 +18,24 @@ std::string PathNotFound(int* error) {
     return "";
 }
 
+// The start folder is checked only when its first component is not found in it as written:
+// one that is shows it is a folder.
 std::string FollowComponents(std::string path, const std::vector<std::string>& parts, NameForms lastForms,
                              int* error) {
     for (size_t i = 0; i < parts.size(); ++i) {
         const bool last = i + 1 == parts.size();
-        std::string host;
-        if (parts[i] == "." || parts[i] == "..") host = parts[i];
-        else host = LookUpComponent(path, parts[i], last ? lastForms : NameForms::All);
-        if (host.empty()) {
+        FoundComponent found;
+        if (parts[i] == "." || parts[i] == "..") found.name = parts[i];
+        else found = LookUpComponent(path, parts[i], last ? lastForms : NameForms::All);
+        if (i == 0 && !found.asWritten && !path.empty() && !IsHostDirectory(path)) return PathNotFound(error);
+        if (found.name.empty()) {
             if (!last) return PathNotFound(error);
-            host = MikToUtf8(parts[i]);   // a file to be created gets the name as written
+            found.name = MikToUtf8(parts[i]);   // a file to be created gets the name as written
         }
-        path = JoinHostPath(path, host);
-        if (!last && !IsHostDirectory(path)) return PathNotFound(error);
+        path = JoinHostPath(path, found.name);
+        if (last) break;
+        const HostKind kind = found.asWritten ? found.kind : HostKindOf(path);
+        if (kind != HostKind::Directory) return PathNotFound(error);
     }
     return path;
 }
@@ -94,11 +99,24 @@ NameStart NameOnDrive(char letter, std::string_view rest) {
 std::string HostPath(std::string_view dosName, int* error, NameForms lastForms) {
     *error = 0;
     const NameStart start = StartOfName(dosName.substr(0, MaxFileName));
-    if (!start.found || (!start.folder.empty() && !IsHostDirectory(start.folder))) return PathNotFound(error);
+    if (!start.found) return PathNotFound(error);
+    const std::vector<std::string> parts =
+        start.ownPlace.empty() ? SplitComponents(start.rest) : std::vector<std::string>{};
+    // With components to follow, they show whether the start folder is one (FollowComponents).
+    if (parts.empty() && !start.folder.empty() && !IsHostDirectory(start.folder)) return PathNotFound(error);
     if (!start.ownPlace.empty()) return start.ownPlace;
-    const std::vector<std::string> parts = SplitComponents(start.rest);
     if (parts.empty()) return start.folder.empty() ? "." : start.folder;
     return FollowComponents(start.folder, parts, lastForms, error);
+}
+
+std::string HostPathAsWritten(std::string_view dosName) {
+    const NameStart start = StartOfName(dosName.substr(0, MaxFileName));
+    if (!start.found || !start.ownPlace.empty()) return "";
+    const std::vector<std::string> parts = SplitComponents(start.rest);
+    if (parts.empty()) return "";
+    std::string path = start.folder;
+    for (const std::string& part : parts) path = JoinHostPath(path, MikToUtf8(part));
+    return path;
 }
 
 // UTF-8 on both systems: the path's own narrow form is UTF-8 only on Linux.

@@ -37,13 +37,24 @@ struct NameStart {
 NameStart StartOfName(std::string_view dosName);
 // A name on a drive (upper or lower case): the drive's folder, if it has one, and the rest.
 NameStart NameOnDrive(char letter, std::string_view rest);
+// The host path of a name with every component taken as written, for a first try that opens
+// it at once; "" for a name the system keeps apart, or one on a drive with no folder.
+std::string HostPathAsWritten(std::string_view dosName);
 // The host folder of a drive letter (TAVRILON_DRIVE_X, else `drive X =` of the settings, else
 // HOME for C: on Linux and the drive itself on Windows), "" when the drive does not exist.
 std::string DriveRoot(char letter);
 // The host folder of a drive that no variable maps ("" when the drive does not exist).
 std::string UnmappedDriveRoot(char letter);
-// The host name of one component (MIK) in hostDir, or "" when nothing matches.
-std::string LookUpComponent(const std::string& hostDir, const std::string& mikComponent, NameForms forms);
+// One component looked up in a folder. A name found as written was looked at on the way, so
+// what it is comes with it, and it shows that the folder is one (nothing is found in anything
+// else): a path of many components then costs one look per component.
+struct FoundComponent {
+    std::string name;          // the host name, "" when nothing matches
+    bool asWritten = false;    // found under the name as written; `kind` says what it is
+    HostKind kind = HostKind::None;
+};
+// One component (MIK) in hostDir, looked up as written, then as the system compares names.
+FoundComponent LookUpComponent(const std::string& hostDir, const std::string& mikComponent, NameForms forms);
 // The host path names a folder that is there.
 inline bool IsHostDirectory(const std::string& hostPath) { return HostKindOf(hostPath) == HostKind::Directory; }
 // A host name in a host folder ("" is the current one).

@@ -126,6 +126,13 @@ int OpenHostDescriptor(std::string_view dosName, const std::string& host, OpenMo
     return mode == OpenMode::Create ? OpenForCreating(dosName, host, fd) : OpenExisting(dosName, host, fd);
 }
 
+int TryOpenForReading(const std::string& host) {
+    const int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 || IsRegularFile(fd)) return fd;
+    ::close(fd);
+    return -1;
+}
+
 int HoldingDescriptor(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
 
 ssize_t ReadSome(int fd, void* buffer, size_t n) {

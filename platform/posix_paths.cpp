@@ -21,8 +21,17 @@
 
 namespace {
 
-bool Exists(const std::string& hostPath) {
+HostKind KindOf(const struct stat& st) { return S_ISDIR(st.st_mode) ? HostKind::Directory : HostKind::File; }
+
+// The name as written, if it is there: one stat() tells that and what it is; a symbolic link
+// to nothing is there too (as no file and no folder).
+bool FoundAsWritten(const std::string& hostPath, HostKind& kind) {
     struct stat st {};
+    if (stat(hostPath.c_str(), &st) == 0) {
+        kind = KindOf(st);
+        return true;
+    }
+    kind = HostKind::None;
     return lstat(hostPath.c_str(), &st) == 0;
 }
 
@@ -52,19 +61,19 @@ NameStart StartOfName(std::string_view dosName) {
     return {"", dosName};
 }
 
-std::string LookUpComponent(const std::string& hostDir, const std::string& mikComponent, NameForms forms) {
-    std::string exact = MikToUtf8(mikComponent);
-    if (Exists(JoinHostPath(hostDir, exact))) return exact;
+FoundComponent LookUpComponent(const std::string& hostDir, const std::string& mikComponent, NameForms forms) {
+    FoundComponent exact{MikToUtf8(mikComponent), true};
+    if (FoundAsWritten(JoinHostPath(hostDir, exact.name), exact.kind)) return exact;
     std::vector<std::string> entries = SortedEntries(hostDir);
     std::string folded = UpCaseText(mikComponent);
     for (const auto& e : entries)
-        if (UpCaseText(Utf8ToMik(e)) == folded && MikToUtf8(Utf8ToMik(e)) == e) return e;
-    if (forms == NameForms::NoShortForm) return "";
+        if (UpCaseText(Utf8ToMik(e)) == folded && MikToUtf8(Utf8ToMik(e)) == e) return {e};
+    if (forms == NameForms::NoShortForm) return {};
     for (const auto& e : entries) {
         std::string mik = Utf8ToMik(e);
-        if (MikToUtf8(mik) == e && UpCaseText(ShortElement(mik)) == folded) return e;
+        if (MikToUtf8(mik) == e && UpCaseText(ShortElement(mik)) == folded) return {e};
     }
-    return "";
+    return {};
 }
 
 std::string JoinHostPath(const std::string& dir, const std::string& name) {
@@ -82,8 +91,7 @@ std::string NotAFolderReason(const std::string& hostPath) {
 
 HostKind HostKindOf(const std::string& hostPath) {
     struct stat st {};
-    if (stat(hostPath.c_str(), &st) != 0) return HostKind::None;
-    return S_ISDIR(st.st_mode) ? HostKind::Directory : HostKind::File;
+    return stat(hostPath.c_str(), &st) == 0 ? KindOf(st) : HostKind::None;
 }
 
 std::vector<HostEntry> ListHostDirectory(const std::string& hostDir) {

@@ -28,6 +28,9 @@ std::wstring_view FileNameOf(std::wstring_view path) {
     return at == std::wstring_view::npos ? path : path.substr(at + 1);
 }
 
+// A file read is shared with every other use: the register's own system may be writing it.
+constexpr DWORD ReadSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
 HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
 // A failed transfer with the console closing (or Ctrl-Break with the break check on) ends the
@@ -124,7 +127,7 @@ int OpenHostDescriptor(std::string_view dosName, const std::string& hostPath, Op
     // A directory is refused by CreateFileW itself (no FILE_FLAG_BACKUP_SEMANTICS): access denied.
     const DWORD how = mode == OpenMode::Create ? OPEN_ALWAYS : OPEN_EXISTING;
     const char* operation = mode == OpenMode::Create ? "cannot create " : "cannot open ";
-    const DWORD sharing = mode == OpenMode::Create ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    const DWORD sharing = mode == OpenMode::Create ? FILE_SHARE_READ : ReadSharing;
     const HANDLE h = CreateFileW(host.c_str(), access, sharing, nullptr, how, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE && mode == OpenMode::Create && GetLastError() == ERROR_SHARING_VIOLATION) {
         NoteFileProblem("another run is using ", dosName, hostPath, "");
@@ -142,6 +145,17 @@ int OpenHostDescriptor(std::string_view dosName, const std::string& hostPath, Op
     CloseHandle(h);
     NoteFileProblem(operation, dosName, hostPath, ": too many open files");
     return DosTooManyFiles;
+}
+
+int TryOpenForReading(const std::string& hostPath) {
+    const std::wstring host = WideOf(hostPath);
+    if (IsDeviceName(FileNameOf(host))) return -1;
+    const HANDLE h = CreateFileW(host.c_str(), GENERIC_READ, ReadSharing, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return -1;
+    const int fd = GetFileType(h) == FILE_TYPE_DISK ? _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY | _O_RDONLY) : -1;
+    if (fd < 0) CloseHandle(h);
+    return fd;
 }
 
 int HoldingDescriptor(int fd) {

@@ -25,6 +25,11 @@ DWORD AttributesOf(const std::string& hostPath) {
     return GetFileAttributesW(WideOf(hostPath).c_str());
 }
 
+HostKind KindOf(DWORD attributes) {
+    if (attributes == INVALID_FILE_ATTRIBUTES) return HostKind::None;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? HostKind::Directory : HostKind::File;
+}
+
 // The folder's entries that a DOS name can reach (their names are all MIK), sorted.
 std::vector<std::string> SortedEntries(const std::string& hostDir) {
     std::vector<std::string> names;
@@ -62,11 +67,7 @@ std::string ConfigurationPlace(std::string_view rest) {
 
 }  // namespace
 
-HostKind HostKindOf(const std::string& hostPath) {
-    const DWORD a = AttributesOf(hostPath);
-    if (a == INVALID_FILE_ATTRIBUTES) return HostKind::None;
-    return (a & FILE_ATTRIBUTE_DIRECTORY) ? HostKind::Directory : HostKind::File;
-}
+HostKind HostKindOf(const std::string& hostPath) { return KindOf(AttributesOf(hostPath)); }
 
 std::vector<HostEntry> ListHostDirectory(const std::string& hostDir) {
     constexpr int64_t SecondsFrom1601To1970 = 11644473600LL;
@@ -116,14 +117,15 @@ NameStart StartOfName(std::string_view dosName) {
     return start;
 }
 
-std::string LookUpComponent(const std::string& hostDir, const std::string& mikComponent, NameForms forms) {
-    const std::string asWritten = MikToUtf8(mikComponent);
-    if (AttributesOf(JoinHostPath(hostDir, asWritten)) != INVALID_FILE_ATTRIBUTES) return asWritten;
-    if (forms == NameForms::NoShortForm) return "";
+FoundComponent LookUpComponent(const std::string& hostDir, const std::string& mikComponent, NameForms forms) {
+    FoundComponent exact{MikToUtf8(mikComponent), true};
+    exact.kind = KindOf(AttributesOf(JoinHostPath(hostDir, exact.name)));
+    if (exact.kind != HostKind::None) return exact;
+    if (forms == NameForms::NoShortForm) return {};
     const std::string folded = UpCaseText(mikComponent);
     for (const auto& e : SortedEntries(hostDir))
-        if (UpCaseText(ShortElement(Utf8ToMik(e))) == folded) return e;
-    return "";
+        if (UpCaseText(ShortElement(Utf8ToMik(e))) == folded) return {e};
+    return {};
 }
 
 std::string JoinHostPath(const std::string& dir, const std::string& name) {

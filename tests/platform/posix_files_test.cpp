@@ -81,6 +81,48 @@ TEST(HostPath, HostPathsAndMissingHome) {
     EXPECT_EQ(error, DosPathNotFound);
 }
 
+// A file opened to be read is the one the look-up finds: the name as written first (a case
+// twin beside it, a link to nothing under it or a folder under it notwithstanding), then
+// without regard to case, then the 8.3 form; a file where a folder should be is no folder.
+TEST(HostFiles, AFileOpenedToBeReadIsTheOneTheLookUpFinds) {
+    TempWorld world;
+    MakeDirs(world.Path("home/t/sub.dbf"));
+    WriteFileBytes(world.Path("home/t/Exact.txt"), "x");
+    WriteFileBytes(world.Path("home/t/EXACT.TXT"), "x");
+    WriteFileBytes(world.Path("home/t/GONE.TXT"), "x");
+    ASSERT_EQ(symlink("nowhere", world.Path("home/t/gone.txt").c_str()), 0);
+    WriteFileBytes(world.Path("home/t/SUB.DBF"), "x");
+    WriteFileBytes(world.Path("home/t/longfilename.text"), "x");
+    WriteFileBytes(world.Path("home/file"), "x");
+    ASSERT_EQ(symlink("t", world.Path("home/link").c_str()), 0);
+    const PathCase cases[] = {
+        {"the name as written, a case twin beside it", "C:\\t\\Exact.txt", "home/t/Exact.txt", 0},
+        {"the twin as written", "C:\\t\\EXACT.TXT", "home/t/EXACT.TXT", 0},
+        {"without case: the first in sorted order", "C:\\T\\exact.txt", "home/t/EXACT.TXT", 0},
+        {"the 8.3 form", "C:\\T\\LONGFILE.TEX", "home/t/longfilename.text", 0},
+        {"a folder reached through a link", "C:\\link\\EXACT.TXT", "home/link/EXACT.TXT", 0},
+        {"a link to nothing as written hides its case twin", "C:\\t\\gone.txt", "", DosFileNotFound},
+        {"a folder as written hides its case twin", "C:\\t\\sub.dbf", "", DosAccessDenied},
+        {"a file where a folder should be", "C:\\FILE\\X.TXT", "", DosPathNotFound},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostFile f;
+        int error = -1;
+        OpenHostFile(f, M(c.dosName), OpenMode::Read, &error);
+        EXPECT_EQ(error, c.error);
+        if (c.error != 0) {
+            EXPECT_LT(f.fd, 0);
+            continue;
+        }
+        EXPECT_EQ(f.hostPath, world.Path(c.hostRelative));
+        EXPECT_EQ(f.name, M(c.dosName));
+        char byte = 0;
+        EXPECT_EQ(ReadHostFileAt(f, 0, &byte, 1), 1u);
+        CloseHostFile(f);
+    }
+}
+
 std::string Explained(std::string_view dosName) {
     SetProgramName("listcheck");
     NoteUnresolvedName("open", dosName);
