@@ -8,6 +8,7 @@
 #include "screen/screen.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -68,16 +69,26 @@ bool MatchesTrimmed(const KeyTest& test, const uint8_t* field, size_t length) {
     return true;
 }
 
+// Whether a field shorter than a word cannot match because its first byte differs from the key's.
+bool ShortFieldDiffers(const KeyTest& test, const uint8_t* field, size_t length) {
+    return !test.key.empty() && (length == 0 || (field[0] > ' ' && field[0] != static_cast<uint8_t>(test.key[0])));
+}
+
 // Whether the field cannot match because its first bytes differ from the key's. Nearly every
 // record of a search differs from the key there: that is told from one word of the field, with
 // no look at the bytes one by one, unless the field begins with a blank (then trimming decides
-// where the compared bytes begin). Small, so that it is compiled into the scan's loop.
+// where the compared bytes begin). The field's first byte is taken from the same word and both
+// tests are combined without a branch between them, so that the scan's loop spends one load and
+// one branch on a record that differs. Small, so that it is compiled into the scan's loop.
 inline bool FirstBytesDiffer(const KeyTest& test, const uint8_t* field, size_t length) {
-    if (length < sizeof test.firstWord)
-        return !test.key.empty() && (length == 0 || (field[0] > ' ' && field[0] != static_cast<uint8_t>(test.key[0])));
+    if (length < sizeof test.firstWord) [[unlikely]]
+        return ShortFieldDiffers(test, field, length);
     uint32_t word;
     std::memcpy(&word, field, sizeof word);
-    return ((word ^ test.firstWord) & test.firstWordMask) != 0 && field[0] > ' ';
+    const uint32_t firstByte = std::endian::native == std::endian::little ? word & 0xFF : word >> 24;
+    const bool differ = ((word ^ test.firstWord) & test.firstWordMask) != 0;
+    const bool nonBlankFirst = firstByte > ' ';
+    return differ & nonBlankFirst;
 }
 
 // The matching rule on a field's bytes. A NUL byte reads as the blank that FieldValues shows in

@@ -22,11 +22,19 @@ constexpr int64_t LastPosition = std::numeric_limits<int32_t>::max();
 
 DbfTableData& t = DbfTable;
 
+// A block's bytes begin as far into `block` as the file position they come from lies into its
+// cache line: the kernel's copy then moves whole lines between the file's pages and the
+// block, as a read at an aligned file offset does, and costs less than a copy between bytes
+// that lie differently in their lines.
+constexpr size_t BlockSkewBytes = 64;
+alignas(BlockSkewBytes) std::array<uint8_t, MaxScanBlockBytes + BlockSkewBytes> block;
+
 // The read-ahead block of the open table and where the reader stands in it.
 struct BlockCursor {
-    // block holds file bytes [blockStart, blockEnd).
+    // block holds file bytes [blockStart, blockEnd) from blockBytes on.
     int64_t blockStart = 0;
     int64_t blockEnd = 0;
+    uint8_t* blockBytes = block.data();
     // The current record while it lies in the block; it reaches recordBuffer only when
     // something needs it there (the block is read over, a record is built, the scan ends).
     const uint8_t* recordInBlock = nullptr;
@@ -34,7 +42,6 @@ struct BlockCursor {
     bool fieldsInRecord = true;   // every field ends within recordLength
 };
 BlockCursor cursor;
-alignas(64) std::array<uint8_t, MaxScanBlockBytes> block;
 
 int16_t Le16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
 int32_t Le32(const uint8_t* p) {
@@ -66,10 +73,11 @@ bool BlockHolds(int64_t position, size_t n) {
 void ReadBlock(int64_t position, size_t size) {
     SettleRecordBuffer();
     cursor.blockStart = position;
-    cursor.blockEnd = position + static_cast<int64_t>(ReadHostFileAt(t.file, position, block.data(), size));
+    cursor.blockBytes = block.data() + static_cast<size_t>(position) % BlockSkewBytes;
+    cursor.blockEnd = position + static_cast<int64_t>(ReadHostFileAt(t.file, position, cursor.blockBytes, size));
 }
 
-size_t BlockBytes() { return std::clamp(t.scanBlockBytes, static_cast<size_t>(MaxRecordBytes), block.size()); }
+size_t BlockBytes() { return std::clamp(t.scanBlockBytes, static_cast<size_t>(MaxRecordBytes), MaxScanBlockBytes); }
 
 // Of n bytes from `position`, how many the block has; `position` is inside the block or at its
 // end (where a read at the end of the file leaves it empty).
@@ -82,7 +90,7 @@ size_t BytesInBlock(int64_t position, size_t n) {
 size_t CopyBytesAt(int64_t position, uint8_t* out, size_t n) {
     if (!BlockHolds(position, n)) ReadBlock(position, BlockBytes());
     const size_t got = BytesInBlock(position, n);
-    std::memcpy(out, block.data() + (position - cursor.blockStart), got);
+    std::memcpy(out, cursor.blockBytes + (position - cursor.blockStart), got);
     return got;
 }
 
@@ -151,12 +159,12 @@ const uint8_t* RecordBytes(int32_t n) {
     const auto length = static_cast<size_t>(t.recordLength);
     if (!BlockHolds(position, length)) ReadBlock(position, std::max<size_t>(1, BlockBytes() / length) * length);
     const size_t got = BytesInBlock(position, length);
-    if (got == length && cursor.fieldsInRecord) return block.data() + (position - cursor.blockStart);
+    if (got == length && cursor.fieldsInRecord) return cursor.blockBytes + (position - cursor.blockStart);
     if (got == 0) return nullptr;
     // Fields that reach past the record take bytes of recordBuffer's earlier content, which only
     // recordBuffer holds: such a record is built there too.
     SettleRecordBuffer();
-    std::memcpy(t.recordBuffer.data() + 1, block.data() + (position - cursor.blockStart), got);
+    std::memcpy(t.recordBuffer.data() + 1, cursor.blockBytes + (position - cursor.blockStart), got);
     return t.recordBuffer.data() + 1;
 }
 
@@ -167,7 +175,7 @@ int32_t RecordsInPlace(int32_t n, const uint8_t*& first) {
     const int64_t position = RecordPosition(n);
     if (!cursor.fieldsInRecord || position > LastPosition || !BlockHolds(position, static_cast<size_t>(t.recordLength)))
         return 0;
-    first = block.data() + (position - cursor.blockStart);
+    first = cursor.blockBytes + (position - cursor.blockStart);
     const int64_t count = std::min((cursor.blockEnd - position) / t.recordLength,
                                    (LastPosition - position) / t.recordLength + 1);
     return static_cast<int32_t>(std::min<int64_t>(count, t.recordCount - n + 1));
