@@ -314,8 +314,10 @@ void CloseTextKeepingHold(TextFile& t, int* error) {
     if (error) *error = 0;
     if (!TextIsOpen(t)) return Fail(ErrNotOpenForReading, error);
     const int held = HoldingDescriptor(t.file.fd);
-    if (held < 0) NoteFileFailure("close", t.file.name, t.file.hostPath, errno);
-    if (held < 0) return Fail(DosErrorFromErrno(errno), error);
+    if (held < 0) {
+        NoteFileFailure("close", t.file.name, t.file.hostPath, errno);
+        return Fail(DosErrorFromErrno(errno), error);
+    }
     heldFiles.push_back({t.file.hostPath, held});
     CloseText(t, error);
 }

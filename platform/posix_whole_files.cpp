@@ -135,9 +135,8 @@ bool SameHostFile(const std::string& a, const std::string& b) {
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-bool WriteStandardStream(int stream, std::string_view bytes, std::string_view, WholeFileFailure& failure) {
-    std::FILE* file = stream == 2 ? stderr : stdout;
-    std::fflush(file);   // what went through the C library before comes first
-    if (!WriteDescriptor(stream == 2 ? STDERR_FILENO : STDOUT_FILENO, bytes)) return Failed(failure, "write", errno);
+bool WriteStandardOutput(std::string_view bytes, std::string_view, WholeFileFailure& failure) {
+    std::fflush(stdout);   // what went through the C library before comes first
+    if (!WriteDescriptor(STDOUT_FILENO, bytes)) return Failed(failure, "write", errno);
     return true;
 }

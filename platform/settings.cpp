@@ -8,8 +8,6 @@
 #include "platform/platform.h"
 
 #include <array>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 

@@ -32,8 +32,8 @@ bool ReplaceWholeFile(const std::string& hostPath, std::string_view bytes, Whole
 // The two names are one existing file (through a link or a symbolic link too).
 bool SameHostFile(const std::string& a, const std::string& b);
 
-// Standard output (stream 1) or standard error (stream 2), as a tool writes its text there:
-// `bytes` as they are to a file, a pipe or a Linux terminal. A Windows console shows
-// characters, not bytes: there `utf8`, the same text as UTF-8, goes out as UTF-16 through
-// WriteConsoleW. False with `failure` set when it could not be written.
-bool WriteStandardStream(int stream, std::string_view bytes, std::string_view utf8, WholeFileFailure& failure);
+// A converted file on standard output: `bytes` as they are to a file, a pipe or a Linux
+// terminal. A Windows console shows characters, not bytes: there `utf8`, the same text as
+// UTF-8, goes out as UTF-16 through WriteConsoleW. False with `failure` set when it could not
+// be written. (Messages go through WriteError, which needs no bytes of their own.)
+bool WriteStandardOutput(std::string_view bytes, std::string_view utf8, WholeFileFailure& failure);

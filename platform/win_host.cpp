@@ -1,7 +1,10 @@
 // Host names and errors on Windows, for every Windows file of the platform: UTF-8 and UTF-16,
-// Windows errors as DOS codes and in the system's words, the reserved device names.
+// Windows errors as DOS codes and in the system's words, the reserved device names, text on
+// the console.
 #include "platform/platform.h"
 #include "platform/win_host.h"
+
+#include <algorithm>
 
 std::wstring WideOf(std::string_view utf8) {
     if (utf8.empty()) return {};
@@ -53,4 +56,16 @@ bool IsDeviceName(std::wstring_view fileName) {
     if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL") return true;
     return base.size() == 4 && (base.starts_with(L"COM") || base.starts_with(L"LPT")) && base[3] >= L'1'
            && base[3] <= L'9';
+}
+
+bool WriteConsoleText(HANDLE console, std::string_view utf8) {
+    const std::wstring text = WideOf(utf8);
+    for (size_t at = 0; at < text.size();) {
+        DWORD n = 0;
+        if (!WriteConsoleW(console, text.data() + at, static_cast<DWORD>(std::min<size_t>(text.size() - at, 8192)), &n,
+                           nullptr))
+            return false;
+        at += n;
+    }
+    return true;
 }

@@ -16,3 +16,6 @@ std::string WindowsReason(DWORD error);
 // The name (without folder) is a device's: CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, with
 // any extension.
 bool IsDeviceName(std::wstring_view fileName);
+// Text (UTF-8) on a console as its characters, in pieces the console takes at once; false
+// with GetLastError set when the console refused a piece.
+bool WriteConsoleText(HANDLE console, std::string_view utf8);

@@ -125,9 +125,7 @@ void WriteStreamText(std::FILE* stream, std::string_view utf8) {
     const HANDLE handle = StandardHandleOf(stream);
     if (IsConsole(handle)) {
         if (stream == stderr) errorLineShown = true;
-        const std::wstring wide = WideOf(utf8);
-        DWORD written = 0;
-        WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+        WriteConsoleText(handle, utf8);   // a console that takes no text has nowhere to tell it
         return;
     }
     std::fwrite(utf8.data(), 1, utf8.size(), stream);

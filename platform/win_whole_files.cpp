@@ -128,17 +128,11 @@ bool SameHostFile(const std::string& a, const std::string& b) {
            ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
 }
 
-bool WriteStandardStream(int stream, std::string_view bytes, std::string_view utf8, WholeFileFailure& failure) {
-    std::fflush(stream == 2 ? stderr : stdout);   // what went through the C library before comes first
-    const HANDLE h = GetStdHandle(stream == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+bool WriteStandardOutput(std::string_view bytes, std::string_view utf8, WholeFileFailure& failure) {
+    std::fflush(stdout);   // what went through the C library before comes first
+    const HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD mode = 0;
     if (!GetConsoleMode(h, &mode)) return WriteHandle(h, bytes) || Failed(failure, "write", GetLastError());
-    const std::wstring text = WideOf(utf8);
-    for (size_t at = 0; at < text.size();) {
-        DWORD n = 0;
-        if (!WriteConsoleW(h, text.data() + at, static_cast<DWORD>(std::min<size_t>(text.size() - at, 8192)), &n, nullptr))
-            return Failed(failure, "write", GetLastError());
-        at += n;
-    }
+    if (!WriteConsoleText(h, utf8)) return Failed(failure, "write", GetLastError());
     return true;
 }

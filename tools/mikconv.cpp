@@ -119,7 +119,7 @@ void WriteConverted(const Request& request, const Conversion& conversion) {
     const Encoding written = request.mode == Mode::FromMik ? request.to : Encoding::Mik;
     WholeFileFailure failure;
     const bool ok = request.out == "-"
-                        ? WriteStandardStream(1, conversion.bytes, ShownAsUtf8(conversion.bytes, written), failure)
+                        ? WriteStandardOutput(conversion.bytes, ShownAsUtf8(conversion.bytes, written), failure)
                         : ReplaceWholeFile(request.out, conversion.bytes, failure);
     if (!ok) Fail("cannot " + failure.operation + " " + Shown(request.out, "standard output") + ": " + failure.reason);
 }
@@ -138,7 +138,6 @@ int main(int argc, char** argv) {
     std::string notes;
     for (const ListNote& note : conversion.notes)
         notes += ProgramName() + ": " + inName + ", line " + std::to_string(note.line) + ": " + note.text + "\n";
-    WholeFileFailure failure;
-    if (!notes.empty()) WriteStandardStream(2, notes, notes, failure);   // nothing is left to tell a failure to
+    WriteError(notes);
     return 0;
 }

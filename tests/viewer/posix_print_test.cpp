@@ -168,30 +168,15 @@ TEST_F(ViewerPrintTest, ACommandPrinterGetsEachPrintAsAJobOfItsOwn) {
 // A command printer's failures: a non-zero exit, a signal, a command that is not there. Each
 // print gives the notice once (with the closing form feed) and one line at the program's end,
 // with the command's first error line where it wrote one.
-const struct {
-    const char* name;
-    const char* command;
-    const char* reason;   // after "printing through '<command>' failed: "
-} failingCommands[] = {
-    {"an exit status without a word", "cat > /dev/null; exit 3", "exit status 3"},
-    {"the first line of its error output", "cat > /dev/null; echo '  first words ' >&2; echo more >&2; exit 1",
-     "  first words"},
-    {"killed by a signal", "cat > /dev/null; kill -KILL $$", "killed by signal 9 (Killed)"},
-    {"a command that is not there", "no-such-print-command-here", "/bin/sh: 1: no-such-print-command-here: not found"},
-};
-
 TEST_F(ViewerPrintTest, AFailingCommandGivesTheNoticeAndTheLine) {
-    for (const auto& c : failingCommands) {
-        SCOPED_TRACE(c.name);
-        ResetViewer();
-        ResetScreen();
-        ClosePrinter();
-        SetPrinter(std::string("|") + c.command);
-        ScriptedConsole console("<AltP><Enter>3<Enter><Enter><Enter><Esc>");   // a key for the notice
-        const std::string explanation = ExplanationAfterViewing(console, 5);
-        EXPECT_EQ(NoticesOf(console, PrinterError), 1);
-        EXPECT_EQ(explanation, ProgramName() + ": printing through '" + c.command + "' failed: " + c.reason + "\n");
-    }
+    ExpectNoticeAndLineForEach({
+        {"an exit status without a word", "cat > /dev/null; exit 3", "exit status 3"},
+        {"the first line of its error output", "cat > /dev/null; echo '  first words ' >&2; echo more >&2; exit 1",
+         "  first words"},
+        {"killed by a signal", "cat > /dev/null; kill -KILL $$", "killed by signal 9 (Killed)"},
+        {"a command that is not there", "no-such-print-command-here",
+         "/bin/sh: 1: no-such-print-command-here: not found"},
+    });
 }
 
 // Its output and its error output never reach the terminal: the output goes to /dev/null and

@@ -107,4 +107,25 @@ protected:
     }
     // The world puts TAVRILON_LPT1 back when it goes.
     static void SetPrinter(const std::string& value) { SetHostVariable("TAVRILON_LPT1", value); }
+
+    // A command printer that fails (its shell is the system's): the notice once, and one line
+    // at the program's end that gives `reason` after "printing through '<command>' failed: ".
+    struct FailingCommand {
+        const char* name;
+        const char* command;
+        const char* reason;
+    };
+    void ExpectNoticeAndLineForEach(const std::vector<FailingCommand>& commands) {
+        for (const FailingCommand& c : commands) {
+            SCOPED_TRACE(c.name);
+            ResetViewer();
+            ResetScreen();
+            ClosePrinter();
+            SetPrinter(std::string("|") + c.command);
+            ScriptedConsole console("<AltP><Enter>3<Enter><Enter><Enter><Esc>");   // a key for the notice
+            const std::string explanation = ExplanationAfterViewing(console, 5);
+            EXPECT_EQ(NoticesOf(console, PrinterError), 1);
+            EXPECT_EQ(explanation, ProgramName() + ": printing through '" + c.command + "' failed: " + c.reason + "\n");
+        }
+    }
 };

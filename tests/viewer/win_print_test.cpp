@@ -6,27 +6,11 @@
 
 namespace {
 
-const struct {
-    const char* name;
-    const char* command;
-    const char* reason;   // after "printing through '<command>' failed: "
-} failingCommands[] = {
-    {"an exit code without a word", "exit 3", "exit code 3"},
-    {"the first line of its error output", "echo first words 1>&2& echo more 1>&2& exit 1", "first words"},
-};
-
 TEST_F(ViewerPrintTest, AFailingCommandGivesTheNoticeAndTheLine) {
-    for (const auto& c : failingCommands) {
-        SCOPED_TRACE(c.name);
-        ResetViewer();
-        ResetScreen();
-        ClosePrinter();
-        SetPrinter(std::string("|") + c.command);
-        ScriptedConsole console("<AltP><Enter>3<Enter><Enter><Enter><Esc>");   // a key for the notice
-        const std::string explanation = ExplanationAfterViewing(console, 5);
-        EXPECT_EQ(NoticesOf(console, PrinterError), 1);
-        EXPECT_EQ(explanation, ProgramName() + ": printing through '" + c.command + "' failed: " + c.reason + "\n");
-    }
+    ExpectNoticeAndLineForEach({
+        {"an exit code without a word", "exit 3", "exit code 3"},
+        {"the first line of its error output", "echo first words 1>&2& echo more 1>&2& exit 1", "first words"},
+    });
 }
 
 // A command that takes the print, says something on its output and its error output, and ends
