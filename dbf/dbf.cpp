@@ -22,19 +22,18 @@ constexpr int64_t LastPosition = std::numeric_limits<int32_t>::max();
 
 DbfTableData& t = DbfTable;
 
-// A block's bytes begin as far into `block` as the file position they come from lies into its
-// cache line: the kernel's copy then moves whole lines between the file's pages and the
-// block, as a read at an aligned file offset does, and costs less than a copy between bytes
-// that lie differently in their lines.
-constexpr size_t BlockSkewBytes = 64;
-alignas(BlockSkewBytes) std::array<uint8_t, MaxScanBlockBytes + BlockSkewBytes> block;
+// Blocks are read from file positions on a page boundary, whole pages at a time, as cat reads:
+// the kernel then copies whole pages into the block, which costs less than a copy of a page's
+// tail and the next page's head to every read. A record that lies across two blocks is put
+// together in recordBuffer.
+constexpr size_t PageBytes = 4096;
+alignas(PageBytes) std::array<uint8_t, MaxScanBlockBytes> block;
 
 // The read-ahead block of the open table and where the reader stands in it.
 struct BlockCursor {
-    // block holds file bytes [blockStart, blockEnd) from blockBytes on.
+    // block holds file bytes [blockStart, blockEnd).
     int64_t blockStart = 0;
     int64_t blockEnd = 0;
-    uint8_t* blockBytes = block.data();
     // The current record while it lies in the block; it reaches recordBuffer only when
     // something needs it there (the block is read over, a record is built, the scan ends).
     const uint8_t* recordInBlock = nullptr;
@@ -69,28 +68,29 @@ bool BlockHolds(int64_t position, size_t n) {
 
 // Blocks are read with pread(), not mmap: the register's own system may rewrite a table while
 // we scan, and a mapped file that shrinks ends the process with SIGBUS. The kernel's copy into
-// the block is most of the cost of a scan; its size is chosen by bench_search's sweep.
-void ReadBlock(int64_t position, size_t size) {
+// the block is most of the cost of a scan; its size is chosen by bench_search's sweep. The
+// block read is the one that holds `position`.
+void ReadBlockAt(int64_t position) {
     SettleRecordBuffer();
-    cursor.blockStart = position;
-    cursor.blockBytes = block.data() + static_cast<size_t>(position) % BlockSkewBytes;
-    cursor.blockEnd = position + static_cast<int64_t>(ReadHostFileAt(t.file, position, cursor.blockBytes, size));
+    const size_t size = std::clamp(t.scanBlockBytes, static_cast<size_t>(MaxRecordBytes), MaxScanBlockBytes);
+    cursor.blockStart = position - position % static_cast<int64_t>(PageBytes);
+    cursor.blockEnd = cursor.blockStart + static_cast<int64_t>(ReadHostFileAt(t.file, cursor.blockStart, block.data(), size));
 }
 
-size_t BlockBytes() { return std::clamp(t.scanBlockBytes, static_cast<size_t>(MaxRecordBytes), MaxScanBlockBytes); }
+const uint8_t* BlockBytesAt(int64_t position) { return block.data() + (position - cursor.blockStart); }
 
-// Of n bytes from `position`, how many the block has; `position` is inside the block or at its
-// end (where a read at the end of the file leaves it empty).
-size_t BytesInBlock(int64_t position, size_t n) {
-    return std::min(n, static_cast<size_t>(cursor.blockEnd - position));
-}
-
-// Up to n bytes of the file from `position` into `out`; returns how many the file had. The
-// rest of `out` keeps what it held.
+// Up to n bytes of the file from `position` into `out`, from as many blocks as they lie in;
+// returns how many the file had. The rest of `out` keeps what it held.
 size_t CopyBytesAt(int64_t position, uint8_t* out, size_t n) {
-    if (!BlockHolds(position, n)) ReadBlock(position, BlockBytes());
-    const size_t got = BytesInBlock(position, n);
-    std::memcpy(out, cursor.blockBytes + (position - cursor.blockStart), got);
+    size_t got = 0;
+    while (got < n) {
+        if (!BlockHolds(position, 1)) ReadBlockAt(position);
+        if (!BlockHolds(position, 1)) break;   // the end of the file
+        const size_t part = std::min(n - got, static_cast<size_t>(cursor.blockEnd - position));
+        std::memcpy(out + got, BlockBytesAt(position), part);
+        got += part;
+        position += static_cast<int64_t>(part);
+    }
     return got;
 }
 
@@ -157,14 +157,13 @@ const uint8_t* RecordBytes(int32_t n) {
     if (position > LastPosition)
         RefuseTable(ErrArithmeticOverflow, ": record " + std::to_string(n) + " lies beyond 2 GiB, the largest table read");
     const auto length = static_cast<size_t>(t.recordLength);
-    if (!BlockHolds(position, length)) ReadBlock(position, std::max<size_t>(1, BlockBytes() / length) * length);
-    const size_t got = BytesInBlock(position, length);
-    if (got == length && cursor.fieldsInRecord) return cursor.blockBytes + (position - cursor.blockStart);
-    if (got == 0) return nullptr;
+    if (!BlockHolds(position, 1)) ReadBlockAt(position);
+    if (BlockHolds(position, length) && cursor.fieldsInRecord) return BlockBytesAt(position);
     // Fields that reach past the record take bytes of recordBuffer's earlier content, which only
-    // recordBuffer holds: such a record is built there too.
+    // recordBuffer holds: such a record is built there too. The record before goes there first,
+    // so that a record cut short builds on it.
     SettleRecordBuffer();
-    std::memcpy(t.recordBuffer.data() + 1, cursor.blockBytes + (position - cursor.blockStart), got);
+    if (CopyBytesAt(position, t.recordBuffer.data() + 1, length) == 0) return nullptr;
     return t.recordBuffer.data() + 1;
 }
 
@@ -175,7 +174,7 @@ int32_t RecordsInPlace(int32_t n, const uint8_t*& first) {
     const int64_t position = RecordPosition(n);
     if (!cursor.fieldsInRecord || position > LastPosition || !BlockHolds(position, static_cast<size_t>(t.recordLength)))
         return 0;
-    first = cursor.blockBytes + (position - cursor.blockStart);
+    first = BlockBytesAt(position);
     const int64_t count = std::min((cursor.blockEnd - position) / t.recordLength,
                                    (LastPosition - position) / t.recordLength + 1);
     return static_cast<int32_t>(std::min<int64_t>(count, t.recordCount - n + 1));

@@ -46,8 +46,8 @@ struct DbfTableData {
     // leaves the rest as the last read left it.
     std::array<uint8_t, 32> headerBuffer{};
     std::array<uint8_t, 32> descriptorBuffer{};
-    // What one read() of a scan asks for, up to MaxScanBlockBytes (rounded down to whole
-    // records); bench_search sweeps it to choose ScanBlockBytes.
+    // What one read() of a scan asks for, MaxRecordBytes up to MaxScanBlockBytes, from a page
+    // boundary on; bench_search sweeps it to choose ScanBlockBytes.
     size_t scanBlockBytes = ScanBlockBytes;
 };
 inline DbfTableData DbfTable;
