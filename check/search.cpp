@@ -8,6 +8,7 @@
 #include "screen/screen.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -36,20 +37,24 @@ struct TableScan {
 struct KeyTest {
     std::string_view key;   // trimmed
     size_t compareWidth;    // the field is cut to this many bytes first
-    // The first bytes of the key as they lie in memory, in a word, and the mask of those that
-    // every match begins with: up to 4, none past the cut, none from the key's first blank on
-    // (a NUL in the field reads as a blank).
-    uint32_t firstWord;
-    uint32_t firstWordMask;
+    // The first bytes of the key as they lie in memory, in a word, and the mask of the bits
+    // every match has as the key has them: up to 8 bytes, none past the cut. A blank of the key
+    // leaves out the bit that tells a blank from a NUL, which the field may hold in its place.
+    uint64_t firstWord;
+    uint64_t firstWordMask;
 };
 
 KeyTest KeyTestOf(std::string_view trimmedKey, int compareWidth) {
     KeyTest test{trimmedKey, compareWidth > 0 ? static_cast<size_t>(compareWidth) : std::numeric_limits<size_t>::max(),
                  0, 0};
-    size_t wordBytes = std::min({sizeof test.firstWord, trimmedKey.size(), test.compareWidth});
-    wordBytes = std::min(wordBytes, trimmedKey.substr(0, wordBytes).find(' '));
-    std::memcpy(&test.firstWord, trimmedKey.data(), wordBytes);
-    std::memset(&test.firstWordMask, 0xFF, wordBytes);
+    const size_t wordBytes = std::min({sizeof test.firstWord, trimmedKey.size(), test.compareWidth});
+    std::array<uint8_t, sizeof test.firstWord> word{}, mask{};
+    for (size_t i = 0; i < wordBytes; ++i) {
+        word[i] = static_cast<uint8_t>(trimmedKey[i]);
+        mask[i] = trimmedKey[i] == ' ' ? static_cast<uint8_t>(~' ') : 0xFF;
+    }
+    std::memcpy(&test.firstWord, word.data(), sizeof test.firstWord);
+    std::memcpy(&test.firstWordMask, mask.data(), sizeof test.firstWordMask);
     return test;
 }
 
@@ -74,21 +79,26 @@ bool ShortFieldDiffers(const KeyTest& test, const uint8_t* field, size_t length)
     return !test.key.empty() && (length == 0 || (field[0] > ' ' && field[0] != static_cast<uint8_t>(test.key[0])));
 }
 
-// Whether the field cannot match because its first bytes differ from the key's. Nearly every
-// record of a search differs from the key there: that is told from one word of the field, with
-// no look at the bytes one by one, unless the field begins with a blank (then trimming decides
-// where the compared bytes begin). The field's first byte is taken from the same word and both
-// tests are combined without a branch between them, so that the scan's loop spends one load and
-// one branch on a record that differs. Small, so that it is compiled into the scan's loop.
-inline bool FirstBytesDiffer(const KeyTest& test, const uint8_t* field, size_t length) {
-    if (length < sizeof test.firstWord) [[unlikely]]
-        return ShortFieldDiffers(test, field, length);
-    uint32_t word;
+// Whether a field at least a word wide cannot match because its first bytes differ from the
+// key's. Nearly every record of a search differs from the key there: that is told from one word
+// of the field, with no look at the bytes one by one, unless the field begins with a blank (then
+// trimming decides where the compared bytes begin). The field's first byte is taken from the
+// same word and both tests are combined without a branch, so that the scan can take it as its
+// first look at every record. Small, so that it is compiled into the scan's loop.
+inline bool FirstWordDiffers(const KeyTest& test, const uint8_t* field) {
+    uint64_t word;
     std::memcpy(&word, field, sizeof word);
-    const uint32_t firstByte = std::endian::native == std::endian::little ? word & 0xFF : word >> 24;
+    const uint64_t firstByte = std::endian::native == std::endian::little ? word & 0xFF : word >> 56;
     const bool differ = ((word ^ test.firstWord) & test.firstWordMask) != 0;
     const bool nonBlankFirst = firstByte > ' ';
     return differ & nonBlankFirst;
+}
+
+// Whether the field cannot match because its first bytes differ from the key's.
+inline bool FirstBytesDiffer(const KeyTest& test, const uint8_t* field, size_t length) {
+    if (length < sizeof test.firstWord) [[unlikely]]
+        return ShortFieldDiffers(test, field, length);
+    return FirstWordDiffers(test, field);
 }
 
 // The matching rule on a field's bytes. A NUL byte reads as the blank that FieldValues shows in
@@ -118,12 +128,20 @@ void SearchTable(const TableScan& scan, const KeyTest test, const MainTableProgr
     WriteCentred40(scan.status, StatusRow, StatusAttr);
     if (progress && progress->afterMainStatus) progress->afterMainStatus();
     PresentWhileWorking();
-    ScanTable(
-        scan.keyField,
-        [test](std::string_view value, const char& deletion) {
-            return Matches(test, reinterpret_cast<const uint8_t*>(value.data()), value.size()) && deletion != '*';
-        },
-        [&] { WriteHitLine(scan); });
+    const auto keep = [test](std::string_view value, const char& deletion) {
+        return Matches(test, reinterpret_cast<const uint8_t*>(value.data()), value.size()) && deletion != '*';
+    };
+    const auto writeHitLine = [&] { WriteHitLine(scan); };
+    const bool wordWide = scan.keyField >= 1 && scan.keyField <= DbfTable.fieldCount
+                          && DbfTable.fieldLength[static_cast<size_t>(scan.keyField)] >= sizeof test.firstWord;
+    if (wordWide) {
+        const auto mayKeep = [test](std::string_view value) {
+            return !FirstWordDiffers(test, reinterpret_cast<const uint8_t*>(value.data()));
+        };
+        ScanTable(scan.keyField, mayKeep, keep, writeHitLine);
+    } else {
+        ScanTable(scan.keyField, keep, writeHitLine);
+    }
     CloseTable();
 }
 

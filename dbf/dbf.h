@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 inline constexpr int MaxFields = 128;
 inline constexpr int MaxRecordBytes = 4096;
@@ -82,6 +83,12 @@ void ReadRecord(int32_t n);
 // look itself.
 template <class Keep, class OnKept>
 void ScanTable(int field, Keep&& keep, OnKept&& onKept);
+// The same scan with a first look: `mayKeep`(value) is false only for a record that `keep`
+// would not keep, and costs no branch. The records are looked at four at a time through it, and
+// only a group where one may be kept is looked at record by record through `keep`: a search
+// where nearly every record differs then spends one branch on four records.
+template <class MayKeep, class Keep, class OnKept>
+void ScanTable(int field, MayKeep&& mayKeep, Keep&& keep, OnKept&& onKept);
 // Closes the file if OpenTable opened it.
 void CloseTable();
 // Ends the run with `code` over the open table: the line that says what failed names the
@@ -110,24 +117,44 @@ void EndScanRun(const uint8_t* last);
 // After the last run: recordBuffer and FieldValues hold the last record read.
 void EndScan();
 
+// The first look of a scan that has none.
+struct EveryRecordMayBeKept {
+    bool operator()(std::string_view) const { return true; }
+};
+
 // The records of one run, looked at through the field's bytes at `offset` (or through one
-// value for all, when the table lacks the field). `keep` is a copy of the caller's: a local
-// the reader's calls cannot reach, so the key it holds stays in registers over the run.
-template <bool InRecord, class Keep, class OnKept>
+// value for all, when the table lacks the field). `mayKeep` and `keep` are copies of the
+// caller's: locals the reader's calls cannot reach, so the key they hold stays in registers over
+// the run.
+template <bool InRecord, class MayKeep, class Keep, class OnKept>
 void ScanRun(const ScannedField scanned, const uint8_t* first, const uint8_t* const end, size_t recordLength,
-             Keep keep, OnKept& onKept) {
-    for (const uint8_t* record = first; record != end; record += recordLength) {
-        const std::string_view value =
-            InRecord ? std::string_view(reinterpret_cast<const char*>(record + scanned.offset), scanned.length)
-                     : scanned.earlierValue;
-        if (!keep(value, *reinterpret_cast<const char*>(record))) continue;
+             MayKeep mayKeep, Keep keep, OnKept& onKept) {
+    const auto valueAt = [&](const uint8_t* record) {
+        return InRecord ? std::string_view(reinterpret_cast<const char*>(record + scanned.offset), scanned.length)
+                        : scanned.earlierValue;
+    };
+    const auto look = [&](const uint8_t* record) {
+        if (!keep(valueAt(record), *reinterpret_cast<const char*>(record))) return;
         KeepScannedRecord(record);
         onKept();
+    };
+    const uint8_t* record = first;
+    if constexpr (InRecord && !std::is_same_v<MayKeep, EveryRecordMayBeKept>) {
+        constexpr size_t Group = 4;
+        const auto runRecords = static_cast<size_t>(end - first) / recordLength;
+        const uint8_t* const groupsEnd = first + runRecords / Group * Group * recordLength;
+        for (; record != groupsEnd; record += Group * recordLength) {
+            const bool some = mayKeep(valueAt(record)) | mayKeep(valueAt(record + recordLength))
+                              | mayKeep(valueAt(record + 2 * recordLength)) | mayKeep(valueAt(record + 3 * recordLength));
+            if (!some) [[likely]] continue;
+            for (size_t i = 0; i < Group; ++i) look(record + i * recordLength);
+        }
     }
+    for (; record != end; record += recordLength) look(record);
 }
 
-template <class Keep, class OnKept>
-void ScanTable(int field, Keep&& keep, OnKept&& onKept) {
+template <class MayKeep, class Keep, class OnKept>
+void ScanTable(int field, MayKeep&& mayKeep, Keep&& keep, OnKept&& onKept) {
     const ScannedField scanned = BeginScan(field);
     const auto recordLength = static_cast<size_t>(DbfTable.recordLength);
     for (int32_t n = 1;;) {
@@ -135,10 +162,15 @@ void ScanTable(int field, Keep&& keep, OnKept&& onKept) {
         const int32_t run = NextScanRun(n, first);
         if (run == 0) break;
         const uint8_t* const end = first + static_cast<size_t>(run) * recordLength;
-        if (scanned.inRecord) ScanRun<true>(scanned, first, end, recordLength, keep, onKept);
-        else ScanRun<false>(scanned, first, end, recordLength, keep, onKept);
+        if (scanned.inRecord) ScanRun<true>(scanned, first, end, recordLength, mayKeep, keep, onKept);
+        else ScanRun<false>(scanned, first, end, recordLength, mayKeep, keep, onKept);
         EndScanRun(end - recordLength);
         n += run;
     }
     EndScan();
+}
+
+template <class Keep, class OnKept>
+void ScanTable(int field, Keep&& keep, OnKept&& onKept) {
+    ScanTable(field, EveryRecordMayBeKept{}, keep, onKept);
 }

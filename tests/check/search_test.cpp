@@ -131,6 +131,32 @@ TEST_F(SearchTest, NulBytesInTheComparedFieldReadAsBlanks) {
     EXPECT_EQ(Search(M("ИВ ДИМОВ"), NameCheckProfile), MainHit("ИВ ДИМОВ", "2222222222", "F010"));
 }
 
+TEST_F(SearchTest, ARecordIsFoundWhereverItLiesAmongItsNeighbours) {
+    // Records are first looked at four at a time: hits at the first and the last place of a
+    // four, in the three left over, and next to records that a first look cannot tell apart.
+    const std::string nul(1, '\0');
+    main = {Row({"F101", "A", "ИВАН ПЕТРОВ", "1000000001"}),
+            Row({"F102", "A", "ИВАН ПЕТКОВ", "1000000002"}),
+            Row({"F103", "A", "ИВАНА ПЕТРОВА", "1000000003"}),
+            Row({"F104", "A", "ИВАН" + nul + "ПЕТРОВ", "1000000004"}),
+            Row({"F105", "A", "МАРИЯ", "1000000005"}),
+            Row({"F106", "A", "  ИВАН ПЕТРОВ", "1000000006"}),
+            Row({"F107", "A", "ИВАН ПЕТРОВ", "1000000007"}, true),
+            Row({"F108", "A", "ИВАН ПЕТРОВА", "1000000008"}),
+            Row({"F109", "A", "ГЕОРГИ", "1000000009"}),
+            Row({"F110", "A", "ИВАН ПЕТРОВ", "1000000010"}),
+            Row({"F111", "A", "ИВАН ПЕТ", "1000000011"})};
+    EXPECT_EQ(Search(M("ИВАН ПЕТРОВ"), NameCheckProfile),
+              MainHit("ИВАН ПЕТРОВ", "1000000001", "F101") + MainHit("ИВАН ПЕТРОВ", "1000000004", "F104")
+                  + MainHit("  ИВАН ПЕТРОВ", "1000000006", "F106") + MainHit("ИВАН ПЕТРОВА", "1000000008", "F108")
+                  + MainHit("ИВАН ПЕТРОВ", "1000000010", "F110"));
+    // Every EGN begins with the same eight bytes: every record passes the first look.
+    FreshSearch();
+    EXPECT_EQ(Search("1000000008"), MainHit("ИВАН ПЕТРОВА", "1000000008", "F108"));
+    FreshSearch();
+    EXPECT_EQ(Search("1000000007"), "") << "deleted";
+}
+
 TEST_F(SearchTest, ARecordCutShortIsComparedWithTheEarlierContent) {
     // FDA_RE04 over more than one block of the reader, its last record 5 bytes short: the end of
     // its EGN is what the record before it left.
@@ -317,6 +343,10 @@ TEST(KeyMatches, TheFirstBytesOfTheFieldDecideNoMoreThanTheRuleDoes) {
         {"a cut before the fourth byte", "80", "8001011234", CutAtTwo, true},
         {"a key longer than the cut", "800", "8001011234", CutAtTwo, false},
         {"a key shorter than a word, the field longer", "80", "8100000000", CutAtTwo, false},
+        {"the eighth byte differs", "80010113", "8001011234", ListCheckProfile, false},
+        {"the ninth byte differs", "800101124", "8001011234", ListCheckProfile, false},
+        {"a NUL as the eighth byte, the key's blank", "ABCDEFG HI", "ABCDEFG" + nul + "HIJ", NameCheckProfile, true},
+        {"a blank as the eighth byte, the key's NUL", "ABCDEFG" + nul + "HI", "ABCDEFG HIJ", NameCheckProfile, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
