@@ -1,4 +1,4 @@
-// The table reader. A table is read ahead in blocks of whole records, and a scan looks at the
+// The table reader. A table is read ahead in blocks of whole pages, and a scan looks at the
 // records that lie whole inside the block where they are, so it costs one read() per block and
 // no copy of a record it only glances at. Every observable result is that of reading each
 // record on its own: a record cut short by the end of the file keeps, in the positions it does

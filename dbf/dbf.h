@@ -20,9 +20,9 @@
 
 inline constexpr int MaxFields = 128;
 inline constexpr int MaxRecordBytes = 4096;
-// A scan reads whole records in blocks of up to this many bytes. Chosen by bench_search's sweep
-// (README): best with the register in the page cache, where every person after the first scans
-// it; 32 KiB was faster with the files evicted, which happens once a run.
+// A scan reads the table in blocks of this many bytes, from page boundaries. Chosen by
+// bench_search's sweep (README): best with the register in the page cache, where every person
+// after the first scans it; 32 KiB was faster with the files evicted, which happens once a run.
 inline constexpr size_t ScanBlockBytes = 128 * 1024;
 inline constexpr size_t MaxScanBlockBytes = 128 * 1024;
 
