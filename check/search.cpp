@@ -132,9 +132,8 @@ void SearchTable(const TableScan& scan, const KeyTest test, const MainTableProgr
         return Matches(test, reinterpret_cast<const uint8_t*>(value.data()), value.size()) && deletion != '*';
     };
     const auto writeHitLine = [&] { WriteHitLine(scan); };
-    const bool wordWide = scan.keyField >= 1 && scan.keyField <= DbfTable.fieldCount
-                          && DbfTable.fieldLength[static_cast<size_t>(scan.keyField)] >= sizeof test.firstWord;
-    if (wordWide) {
+    const ScannedField scanned = BeginScan(scan.keyField);
+    if (scanned.inRecord && scanned.length >= sizeof test.firstWord) {
         const auto mayKeep = [test](std::string_view value) {
             return !FirstWordDiffers(test, reinterpret_cast<const uint8_t*>(value.data()));
         };

@@ -97,7 +97,8 @@ void CloseTable();
 // Closes any open table and clears every field of the reader (between in-process runs).
 void ResetTableReader();
 
-// The reader's side of ScanTable, for the template alone.
+// The reader's side of ScanTable, for the template; BeginScan also tells a caller what a scan
+// of a field will hand over, to choose its first look by.
 struct ScannedField {
     bool inRecord;                   // the table has the field
     size_t offset;                   // from the deletion byte
