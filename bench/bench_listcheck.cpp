@@ -17,6 +17,7 @@
 #include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <vector>
 
 extern char** environ;
 
@@ -24,20 +25,23 @@ namespace {
 
 constexpr int PersonsPerRun = 8;
 
+// What a run of listcheck finds in its folder: C:\TAVRILON.CFG naming the register's folders
+// and the list SOC.TXT of the given EGNs.
+void WriteListCheckFiles(const bench::BenchFolder& folder, const SampleRegister& reg, const std::vector<std::string>& egns) {
+    std::ofstream config(folder.Path() + "/tavrilon.cfg", std::ios::binary);
+    config << reg.mainDir << "\r\n" << reg.notaryDir << "\r\n" << reg.areaDir << "\r\n";
+    std::ofstream list(folder.Path() + "/SOC.TXT", std::ios::binary);
+    for (const std::string& egn : egns) list << egn << "\r\n";
+}
+
 void BM_ListCheckPerPerson(benchmark::State& state) {
     const SampleRegister* found = bench::RegisterFor(state);
     if (!found) return;
     const SampleRegister& reg = *found;
     bench::BenchFolder folder(state.range(0));
-    {
-        std::ofstream config(folder.Path() + "/tavrilon.cfg", std::ios::binary);
-        config << reg.mainDir << "\r\n" << reg.notaryDir << "\r\n" << reg.areaDir << "\r\n";
-        std::ofstream list(folder.Path() + "/SOC.TXT", std::ios::binary);
-        for (int i = 0; i < PersonsPerRun; ++i) {
-            const std::string& egn = i % 2 ? reg.absentEgn : reg.persons.at(static_cast<size_t>(i)).egn;
-            list << egn << "\r\n";
-        }
-    }
+    std::vector<std::string> egns;
+    for (int i = 0; i < PersonsPerRun; ++i) egns.push_back(i % 2 ? reg.absentEgn : reg.persons.at(static_cast<size_t>(i)).egn);
+    WriteListCheckFiles(folder, reg, egns);
     bench::RawRead(reg.files);   // into the page cache
     double raw = 0, spent = 0;
     for (auto _ : state) {
@@ -143,12 +147,7 @@ private:
 // viewer shows the report.
 double TimeListCheckInTerminal(const SampleRegister& reg, int persons) {
     bench::BenchFolder folder(static_cast<int64_t>(reg.records));
-    {
-        std::ofstream config(folder.Path() + "/tavrilon.cfg", std::ios::binary);
-        config << reg.mainDir << "\r\n" << reg.notaryDir << "\r\n" << reg.areaDir << "\r\n";
-        std::ofstream list(folder.Path() + "/SOC.TXT", std::ios::binary);
-        for (int i = 0; i < persons; ++i) list << reg.absentEgn << "\r\n";
-    }
+    WriteListCheckFiles(folder, reg, std::vector<std::string>(static_cast<size_t>(persons), reg.absentEgn));
     TerminalRun run(ProgramBeside("listcheck"), folder.Path(), bench::RegisterFolder(static_cast<int64_t>(reg.records)));
     run.WaitFor("Въведете файла от Социални грижи");
     run.Type("SOC.TXT\r");
