@@ -49,6 +49,16 @@ void StartPrint123(PtySession& session) {
     session.TypeKeys("<Enter>");
 }
 
+// The print has failed: Enter takes the notice away, Esc ends the viewer, and the line that
+// tells why is in what it wrote.
+void ExpectNoticeTakenAwayAndTheLine(PtySession& session, const std::string& line) {
+    session.TypeKeys("<Enter>");
+    EXPECT_TRUE(session.WaitUntil([&] { return !session.ScreenContains(PrinterError); })) << session.Dump();
+    session.TypeKeys("<Esc>");
+    ExpectEndedAndRestored(session, 0);
+    EXPECT_NE(WithoutCr(session.Output()).find(line + "\n"), std::string::npos) << session.Output();
+}
+
 class PrintQueueE2E : public testing::Test {
 protected:
     void SetUp() override {
@@ -107,11 +117,7 @@ TEST_F(PrintQueueE2E, ARefusedPrintGivesTheNoticeAndTheLine) {
         PtySession session(ViewerPrintingOn(world, "printer:office", cups.Socket()));
         StartPrint123(session);
         ASSERT_TRUE(session.WaitForText(PrinterError, 15000)) << session.Dump();
-        session.TypeKeys("<Enter>");
-        EXPECT_TRUE(session.WaitUntil([&] { return !session.ScreenContains(PrinterError); })) << session.Dump();
-        session.TypeKeys("<Esc>");
-        ExpectEndedAndRestored(session, 0);
-        EXPECT_NE(WithoutCr(session.Output()).find(std::string(c.line) + "\n"), std::string::npos) << session.Output();
+        ExpectNoticeTakenAwayAndTheLine(session, c.line);
         EXPECT_EQ(cups.JobCount(), 0);
         cups.Run("lpadmin -x office");
     }
@@ -134,11 +140,7 @@ TEST_F(PrintQueueE2E, NoDefaultPrinterAndNoServiceGiveTheirOwnWords) {
         PtySession session(ViewerPrintingOn(world, "printer:", c.server));
         StartPrint123(session);
         ASSERT_TRUE(session.WaitForText(PrinterError, 15000)) << session.Dump();
-        session.TypeKeys("<Enter>");
-        EXPECT_TRUE(session.WaitUntil([&] { return !session.ScreenContains(PrinterError); })) << session.Dump();
-        session.TypeKeys("<Esc>");
-        ExpectEndedAndRestored(session, 0);
-        EXPECT_NE(WithoutCr(session.Output()).find(c.line + "\n"), std::string::npos) << session.Output();
+        ExpectNoticeTakenAwayAndTheLine(session, c.line);
     }
 }
 
@@ -170,12 +172,8 @@ TEST(PrintQueueSilentE2E, AServiceThatNeverAnswersFailsThePrintAfter30Seconds) {
     const auto asked = std::chrono::steady_clock::now();
     ASSERT_TRUE(session.WaitForText(PrinterError, 60000)) << session.Dump();
     EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::seconds(30));
-    session.TypeKeys("<Enter>");
-    EXPECT_TRUE(session.WaitUntil([&] { return !session.ScreenContains(PrinterError); })) << session.Dump();
-    session.TypeKeys("<Esc>");
-    ExpectEndedAndRestored(session, 0);
-    const std::string line = "viewfile: printing on printer 'office' failed: the print service at " + world.Path("silent.sock") + " did not answer\n";
-    EXPECT_NE(WithoutCr(session.Output()).find(line), std::string::npos) << session.Output();
+    ExpectNoticeTakenAwayAndTheLine(
+        session, "viewfile: printing on printer 'office' failed: the print service at " + world.Path("silent.sock") + " did not answer");
 }
 
 // A signal while the program waits for the print service ends it at once, through the exit

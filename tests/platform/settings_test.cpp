@@ -1,6 +1,7 @@
 // The settings files: each setting from each file, the order of the files and the environment,
 // the syntax, and every kind of bad line, with the files in the test's own world (TempWorld
 // points XDG_CONFIG_DIRS and XDG_CONFIG_HOME, on Windows %ProgramData% and %APPDATA%, there).
+#include "platform/explain.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
 #include "tests/support/support.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-// What the two files hold ("" writes none) and the variables set for the run.
+// What the two files hold ("" writes none).
 struct Files {
     std::string system, user;
 };
@@ -180,7 +181,8 @@ TEST(Settings, AFileThatIsThereButNoFileIsRefused) {
 TEST(Settings, ReadSettingsEndsWithExitCode2OnAFault) {
     TempWorld world;
     WriteSettings(world, {"", "prnter = x\n"});
-    EXPECT_EXIT(ReadSettings(), testing::ExitedWithCode(2), "tavrilon: .*tavrilon.conf:1: unknown setting 'prnter'");
+    SetProgramName("listcheck");   // the line names the program whatever tests ran before
+    EXPECT_EXIT(ReadSettings(), testing::ExitedWithCode(2), "listcheck: .*tavrilon.conf:1: unknown setting 'prnter'");
 }
 
 }  // namespace

@@ -183,9 +183,7 @@ void ExpectCells(const ScreenCells& shot, int row, int col, std::string_view utf
                  std::source_location at) {
     const testing::ScopedTrace trace(at.file_name(), static_cast<int>(at.line()),
                                      "cells at row " + std::to_string(row) + ", column " + std::to_string(col));
-    int cells = 0;
-    for (char b : utf8) cells += IsUtf8Continuation(static_cast<uint8_t>(b)) ? 0 : 1;
-    EXPECT_EQ(ScreenText(shot, row, col, col + cells - 1), utf8);
+    EXPECT_EQ(ScreenText(shot, row, col, col + Glyphs(utf8) - 1), utf8);
     if (attr >= 0) {
         EXPECT_EQ(ScreenAttr(shot, row, col), attr);
     }

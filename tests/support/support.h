@@ -123,6 +123,13 @@ ProgramEnded RunInProcess(const std::function<void()>& program);
 // UTF-8 to MIK for test texts that are not literals.
 inline std::string M(std::string_view utf8) { return Utf8ToMik(utf8); }
 
+// How many screen cells a UTF-8 text covers: one per character.
+inline int Glyphs(std::string_view utf8) {
+    int n = 0;
+    for (char b : utf8) n += !IsUtf8Continuation(static_cast<uint8_t>(b));
+    return n;
+}
+
 // The cells from (row, col) on show `utf8`, one character a cell, and the first of them has
 // attribute `attr` (-1: any); a failure names the caller's line.
 void ExpectCells(const ScreenCells& shot, int row, int col, std::string_view utf8, int attr = -1,

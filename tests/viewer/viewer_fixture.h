@@ -33,13 +33,6 @@ inline std::string Repeat(const std::string& keys, int times) {
     return out;
 }
 
-// How many screen cells a UTF-8 text covers: one per character.
-inline int Glyphs(const std::string& utf8) {
-    int n = 0;
-    for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
-    return n;
-}
-
 // Text row r of the main window (screen row r + 1, columns 2..79) as UTF-8.
 inline std::string TextRow(const ScreenCells& cells, int r) { return ScreenText(cells, r + 1, 2, 79); }
 

@@ -24,7 +24,7 @@ TEST(WindowsPrograms, MikconvMakesAListInACyrillicFolderWholeOrNotAtAll) {
     TempWorld world;
     const std::string folder = world.Path("Социални грижи");
     const std::string csv = "ЕГН;Име\n7001011234;Петрова Мария\n142011234;Иван\n";
-    const std::string list = "7001011234" + M("Петрова Мария") + "\r\n0142011234" + M("Иван") + "\r\n";
+    const std::string list = ListLine("7001011234", "Петрова Мария") + ListLine("0142011234", "Иван");
     WriteFileBytes(folder + "/spisak.csv", csv);
     WriteFileBytes(folder + "/SOC.txt", "1111111111OLD\r\n");
     {

@@ -69,7 +69,7 @@ inline PtyOptions WindowsProgram(const TempWorld& world, const std::string& name
 // %APPDATA%, where its settings files lie): wine sets both from its prefix whatever the
 // environment says, so cmd sets them for the program alone. Paths of the tests hold no blank.
 inline PtyOptions WindowsProgramWithSettings(const TempWorld& world, const std::string& name) {
-    const std::string exe = WinePath(RequiredVariable("TAVRILON_WINDOWS_BIN_DIR") + "/" + name + ".exe");
+    const std::string exe = WinePath(ProgramExe(name));
     return UnderWine(world, "cmd",
                      {"/c", "set", "ProgramData=" + WinePath(world.Path("settings/system")) + "&&set",
                       "APPDATA=" + WinePath(world.Path("settings/user")) + "&&" + exe});
