@@ -20,6 +20,7 @@ struct PathConfigData {
     std::string mainDir;     // FDA_RE04; listcheck's default folder for the list and protocol
     std::string notaryDir;   // NDA_RE05
     std::string areaDir;     // PNU_0001
+    bool fromSettings = false;   // taken from the settings files, not from c:\tavrilon.cfg
 };
 inline PathConfigData PathConfig;
 

@@ -20,6 +20,3 @@ inline ListCheckData ListCheck;
 
 // The "CONFIG" listing, open only while LoadAreaList writes it.
 inline TextFile configListing;
-
-// PathConfig came from the settings files rather than from c:\tavrilon.cfg.
-inline bool foldersFromSettings = false;

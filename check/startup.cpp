@@ -63,7 +63,7 @@ void TakeFoldersFromSettings() {
     PathConfig.mainDir = SettingFromFiles("main").value;
     PathConfig.notaryDir = SettingFromFiles("notary").value;
     PathConfig.areaDir = SettingFromFiles("areas").value;
-    foldersFromSettings = true;
+    PathConfig.fromSettings = true;
 }
 
 // "the settings /etc/xdg/tavrilon/tavrilon.conf (main, notary, areas)", each file with the
@@ -109,7 +109,7 @@ void OpenRegisterTable(const std::string& path) {
     if (error == 0) return;
     ClaimHandedOverFailure();
     AddExplanationLine("the register folders come from " +
-                       (foldersFromSettings ? SettingsOrigin() : ConfigurationOrigin()));
+                       (PathConfig.fromSettings ? SettingsOrigin() : ConfigurationOrigin()));
     RunError(error);
 }
 
@@ -153,13 +153,12 @@ void ResetRunState() {
     AreaList = {};
     hitCount = 0;
     configListing = {};
-    foldersFromSettings = false;
     ListCheck = {};
 }
 
 int RunCheckProgram(int argc, char** argv, const char* name, const char* usage, const char* windowsUsage,
                     void (*run)()) {
-    TakeCommandLine(argc, argv, {name, usage, 0, 0, "argument", windowsUsage, true});
+    TakeCommandLine(argc, argv, {.name = name, .usage = usage, .windowsUsage = windowsUsage, .hostNotes = true});
     ReadSettings();
     RequireTerminal();
     StartProgram();

@@ -90,14 +90,8 @@ std::string Utf8Fault(std::string_view line) {
 // A register folder as the programs use it: MIK, trimmed, at most 255 bytes; false when a
 // character has no MIK byte.
 bool FolderInMik(std::string_view utf8, std::string& mik) {
-    mik.clear();
-    for (size_t i = 0; i < utf8.size();) {
-        const Utf8Character c = DecodeUtf8(utf8.substr(i));
-        const int b = MikByteOf(c.character);
-        if (b < 0) return false;
-        mik += static_cast<char>(b);
-        i += c.length;
-    }
+    mik = Utf8ToMik(utf8);
+    if (MikToUtf8(mik) != utf8) return false;   // Utf8ToMik left a character out
     // Trimmed as a line of c:\tavrilon.cfg is: every code 0 to 32 at either end.
     const auto first = mik.find_first_not_of(ControlsAndBlank);
     mik = first == std::string::npos ? "" : mik.substr(first, mik.find_last_not_of(ControlsAndBlank) - first + 1);
