@@ -54,6 +54,9 @@ struct MousePointer {
 // erased, every open file flushed and closed, the printer closed. Run once however often a
 // failure inside them asks again.
 void RunExitSteps();
+// The exit steps, then `end` as it is to be told: the failed prints' lines, known once the exit
+// steps have finished the prints, before its explanation.
+ProgramEnded AfterExitSteps(const ProgramEnded& end);
 // The end of a program that leaves the process: broken pipes ignored (a reader that went away
 // must not cut the exit steps short: their writes fail instead), the exit steps, the explanation on
 // standard error, the run-time error line and CR LF on standard output, the process exit.

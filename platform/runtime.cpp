@@ -35,11 +35,16 @@ void RunExitSteps() {
     leaving = false;
 }
 
+ProgramEnded AfterExitSteps(const ProgramEnded& end) {
+    RunExitSteps();
+    ProgramEnded told = end;
+    told.explanation = TakePrintFailureLines() + end.explanation;
+    return told;
+}
+
 void LeaveProcess(const ProgramEnded& end) {
     IgnoreBrokenPipes();
-    RunExitSteps();
-    WriteError(TakePrintFailureLines());   // the prints' first: the exit steps finish them
-    WriteError(end.explanation);
+    WriteError(AfterExitSteps(end).explanation);
     if (!end.message.empty()) WriteOutput(end.message + "\r\n");
     EndProcess(end.exitCode, !end.message.empty());
 }

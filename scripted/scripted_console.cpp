@@ -128,14 +128,7 @@ uint16_t ScriptedConsole::ReadInput() {
     return k;
 }
 
-void ScriptedConsole::EndProgram(const ProgramEnded& end) {
-    RunExitSteps();
-    // As LeaveProcess writes them: the failed prints' lines first, known once the exit steps
-    // have finished the prints.
-    ProgramEnded ended = end;
-    ended.explanation = TakePrintFailureLines() + end.explanation;
-    throw ended;
-}
+void ScriptedConsole::EndProgram(const ProgramEnded& end) { throw AfterExitSteps(end); }
 
 void ScriptedConsole::DelayMs(int ms) {
     Present();
