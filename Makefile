@@ -8,6 +8,9 @@ WINBUILD   ?= build/windows
 WINTESTBUILD ?= build/windows-test
 WINBENCHBUILD ?= build/windows-bench
 WINTOOLCHAIN = -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-w64-x86_64.cmake)
+# The test build's configuration (test-build, check-valgrind).
+TESTCONFIGURE = cmake -S . -B $(TESTBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVRILON_SANITIZE=ON \
+  -DCMAKE_RUNTIME_OUTPUT_DIRECTORY=$(abspath $(TESTBUILD))/bin
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 DESTDIR    ?=
@@ -64,8 +67,7 @@ windows-programs:
 
 # The test build, under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-build: deps
-	@cmake -S . -B $(TESTBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVRILON_SANITIZE=ON \
-	  -DCMAKE_RUNTIME_OUTPUT_DIRECTORY=$(abspath $(TESTBUILD))/bin >/dev/null
+	@$(TESTCONFIGURE) >/dev/null
 	@cmake --build $(TESTBUILD) -j $(JOBS)
 
 # The quick loop while working: the test build, then its tests but the end-to-end, Windows and
@@ -95,8 +97,7 @@ test: test-build
 # of `make build` (the sanitizers' build cannot run under it), driven in a pseudo-terminal by
 # the end-to-end tests of the test build: any error valgrind reports fails it.
 check-valgrind: deps build
-	@cmake -S . -B $(TESTBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVRILON_SANITIZE=ON \
-	  -DCMAKE_RUNTIME_OUTPUT_DIRECTORY=$(abspath $(TESTBUILD))/bin >/dev/null
+	@$(TESTCONFIGURE) >/dev/null
 	@cmake --build $(TESTBUILD) -j $(JOBS) --target test_e2e
 	@TAVRILON_VALGRIND_BIN_DIR=$(abspath $(BUILD))/bin $(TESTBUILD)/bin/test_e2e --gtest_filter='ValgrindE2E.*'
 
