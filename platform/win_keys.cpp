@@ -100,8 +100,7 @@ int PcKeyFromKeyEvent(const KEY_EVENT_RECORD& key) {
     if (c == 0) return CodeWithoutCharacter(key, ctrl);
     if (c < 0x80) return (ScanOf(key) << 8) | static_cast<int>(c);
     // Anything else types its MIK character with no scan code, as on the terminal.
-    const int mik = MikByteOf(c);
-    return mik >= 0x80 ? mik : -1;
+    return PcKeyOfCharacter(c);
 }
 
 CHAR_INFO CharInfoOfCell(Cell cell) {
