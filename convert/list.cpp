@@ -101,7 +101,9 @@ Field Trimmed(const Field& field) {
 Field FieldAt(const Row& row, size_t column) { return column < row.fields.size() ? Trimmed(row.fields[column]) : Field{}; }
 
 bool IsEmpty(const Row& row) {
-    return std::all_of(row.fields.begin(), row.fields.end(), [](const Field& f) { return Trimmed(f).empty(); });
+    return std::all_of(row.fields.begin(), row.fields.end(), [](const Field& f) {
+        return std::all_of(f.begin(), f.end(), [](const Character& c) { return IsBlank(c.code); });
+    });
 }
 
 std::string Utf8Of(const Field& field) {
@@ -204,7 +206,7 @@ Conversion SpreadsheetToList(std::string_view input, std::optional<Encoding> fro
         MendName(name, line, result.notes);
         const size_t lineStart = result.bytes.size();
         if (!AppendField(result.bytes, egn, failure)) return FailedConversion(failure);
-        result.bytes.resize(lineStart + std::max(egn.size(), EgnLength), ' ');
+        result.bytes.resize(lineStart + EgnLength, ' ');   // MendEgn left at most 10
         if (!AppendField(result.bytes, name, failure)) return FailedConversion(failure);
         result.bytes += "\r\n";
     }

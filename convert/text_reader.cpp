@@ -60,7 +60,7 @@ int Cp1251ByteOf(char32_t c) {
     if (c < 0x80) return static_cast<int>(c);
     if (c >= 0x0410 && c <= 0x044F) return static_cast<int>(c - 0x0410 + 0xC0);
     for (int k = 0; k < 64; ++k)
-        if (cp1251Low[k] == c && c != 0) return 0x80 + k;
+        if (cp1251Low[k] == c) return 0x80 + k;
     return -1;
 }
 
