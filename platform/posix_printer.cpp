@@ -28,15 +28,13 @@ extern char** environ;
 namespace {
 
 constexpr int CommandPollMs = 50;
-constexpr size_t LongestErrorLine = 1024;
 
 // A command of a print: its process and the pipe of its standard error, of which the first
 // line is kept and the rest read and dropped.
 struct PrintCommand {
     pid_t pid = -1;
     int errors = -1;
-    std::string firstLine;
-    bool lineComplete = false;
+    ErrorLine firstLine;
     int print = 0;
 };
 
@@ -48,14 +46,6 @@ PortData Port;
 std::vector<PrintCommand> LeftRunning;
 std::string PortFailure;
 
-void KeepErrorText(PrintCommand& c, std::string_view text) {
-    for (char ch : text) {
-        if (c.lineComplete) return;
-        if (ch == '\n' || c.firstLine.size() == LongestErrorLine) c.lineComplete = true;
-        else c.firstLine += ch;
-    }
-}
-
 // Reads what the command has written to its standard error so far, without waiting; at its
 // end the pipe is closed.
 void DrainErrors(PrintCommand& c) {
@@ -63,7 +53,7 @@ void DrainErrors(PrintCommand& c) {
     while (c.errors >= 0) {
         const ssize_t n = read(c.errors, buffer, sizeof buffer);
         if (n > 0) {
-            KeepErrorText(c, std::string_view(buffer, static_cast<size_t>(n)));
+            c.firstLine.Keep(std::string_view(buffer, static_cast<size_t>(n)));
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else {
@@ -92,9 +82,7 @@ CommandOutcome Ended(PrintCommand& c, int status) {
     outcome.print = c.print;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         outcome.how = CommandOutcome::Failed;
-        while (!c.firstLine.empty() && (c.firstLine.back() == '\r' || c.firstLine.back() == ' '))
-            c.firstLine.pop_back();
-        outcome.reason = c.firstLine.empty() ? StatusText(status) : c.firstLine;
+        outcome.reason = c.firstLine.Reason(StatusText(status));
     }
     Forget(c);
     return outcome;
@@ -238,16 +226,11 @@ CommandOutcome FinishPrintCommand(int waitMs) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {
         int status = 0;
-        if (HasEnded(c, status)) {
-            const CommandOutcome outcome = Ended(c, status);
-            Port.command = {};
-            return outcome;
-        }
+        if (HasEnded(c, status)) return Ended(c, status);   // which forgets the command
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
         // Woken by its error output too, which is read at once, or the command could block on it.
-        pollfd errors{c.errors, POLLIN, 0};
-        WaitForDescriptors(&errors, 1, static_cast<int>(std::min<long long>(left.count(), CommandPollMs)));
+        WaitForDescriptor(c.errors, POLLIN, static_cast<int>(std::min<long long>(left.count(), CommandPollMs)));
         DrainErrors(c);
         PresentWhileWorking();
     }

@@ -16,9 +16,8 @@ PrintService* chosenService = nullptr;
 // glyphs for the control bytes but CR, which stays the printer's carriage return.
 std::string LineText(std::string_view mik) {
     std::string text;
-    for (size_t cr; (cr = mik.find('\r')) != std::string_view::npos; mik.remove_prefix(cr + 1))
-        text += MikGlyphsToUtf8(mik.substr(0, cr)) + '\r';
-    return text + MikGlyphsToUtf8(mik);
+    for (unsigned char b : mik) AppendUtf8(text, b == '\r' ? U'\r' : MikToUnicode(b));
+    return text;
 }
 
 }  // namespace

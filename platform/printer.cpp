@@ -34,7 +34,6 @@ struct PrinterData {
     bool chosen = false;       // the setting has been read
     bool setByUser = true;     // false: the parallel port the system has
     std::string named;         // the host path, the command, the queue's name
-    std::string whyNotOpen;    // a port that could not be opened: the host's reason
     std::string commandWrite;  // a command that stopped taking its input: said when it ends
     int print = 0;             // the number of the print under way, from 1
     bool printFailed = false;  // its failure is noted
@@ -118,7 +117,6 @@ void OpenPrinter(bool atStart) {
         const PortOpening opened = OpenPrinterPort(Printer.named, !atStart && Printer.setByUser);
         if (atStart && opened == PortOpening::Missing && Printer.setByUser) return;   // made at the first write
         Printer.status = StatusOf(opened);
-        if (Printer.status == PrinterStatus::Failed) Printer.whyNotOpen = PortFailureReason();
         return;
     }
     }
@@ -147,7 +145,7 @@ void BeginPrintJob(std::string_view mikTitle) {
 bool PrinterWrite(std::string_view bytes) {
     if (Printer.status == PrinterStatus::Unopened) OpenPrinter(false);
     if (Printer.status != PrinterStatus::Open) {
-        if (Printer.kind == PrinterKind::Port) FailPrint("cannot open: " + Printer.whyNotOpen);
+        if (Printer.kind == PrinterKind::Port) FailPrint("cannot open: " + PortFailureReason());
         return false;
     }
     if (Printer.kind == PrinterKind::Queue) {

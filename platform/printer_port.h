@@ -25,6 +25,26 @@ bool StartPrintCommand(const std::string& command, int print, std::string& whyNo
 // slow to take them is waited for (reading a command's error output meanwhile).
 bool WriteToPrinterPort(std::string_view bytes);
 
+// The first line of a command's standard error, kept from the pieces it comes in: at most 1024
+// bytes, its line end and all after it dropped.
+struct ErrorLine {
+    std::string text;
+    bool complete = false;
+    void Keep(std::string_view piece) {
+        for (char ch : piece) {
+            if (complete) return;
+            if (ch == '\n' || text.size() == 1024) complete = true;
+            else text += ch;
+        }
+    }
+    // A failed command's reason: the line without its trailing CRs and spaces, or `status`.
+    std::string Reason(std::string status) const {
+        std::string line = text;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        return line.empty() ? status : line;
+    }
+};
+
 // How a command of a print ended.
 struct CommandOutcome {
     enum { Succeeded, Failed, Running } how = Succeeded;

@@ -21,13 +21,11 @@ namespace {
 
 constexpr DWORD CommandPollMs = 50;
 constexpr DWORD LargestWrite = 1u << 20;
-constexpr size_t LongestErrorLine = 1024;
 
 // What the reader thread shares with the main thread; it lives until both are done with it.
 struct ErrorOutput {
     std::mutex lock;
-    std::string firstLine;
-    bool lineComplete = false;
+    ErrorLine firstLine;
     bool ended = false;
 };
 
@@ -36,10 +34,7 @@ void ReadErrors(HANDLE pipe, std::shared_ptr<ErrorOutput> out) {
     DWORD n = 0;
     while (ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) {
         std::lock_guard hold(out->lock);
-        for (DWORD k = 0; k < n && !out->lineComplete; ++k) {
-            if (buffer[k] == '\n' || out->firstLine.size() == LongestErrorLine) out->lineComplete = true;
-            else out->firstLine += buffer[k];
-        }
+        out->firstLine.Keep(std::string_view(buffer, n));
     }
     CloseHandle(pipe);
     std::lock_guard hold(out->lock);
@@ -78,14 +73,12 @@ CommandOutcome Ended(PrintCommand& c) {
         for (int k = 0; k < 10; ++k) {
             {
                 std::lock_guard hold(c.errors->lock);
-                if (c.errors->ended || c.errors->lineComplete) break;
+                if (c.errors->ended || c.errors->firstLine.complete) break;
             }
             Sleep(10);
         }
         std::lock_guard hold(c.errors->lock);
-        std::string line = c.errors->firstLine;
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-        outcome.reason = line.empty() ? "exit code " + std::to_string(code) : line;
+        outcome.reason = c.errors->firstLine.Reason("exit code " + std::to_string(code));
     }
     c = {};
     return outcome;
@@ -114,13 +107,11 @@ std::string ParallelPortPrinter() {
 PortOpening OpenPrinterPort(const std::string& hostName, bool create) {
     const std::wstring name = WideOf(hostName);
     HANDLE file = OpenForWriting(name, OPEN_EXISTING);
-    if (file == INVALID_HANDLE_VALUE) PortFailure = WindowsReason(GetLastError());
-    if (file == INVALID_HANDLE_VALUE && !create)
-        return GetLastError() == ERROR_FILE_NOT_FOUND ? PortOpening::Missing : PortOpening::Failed;
-    if (file == INVALID_HANDLE_VALUE) file = OpenForWriting(name, OPEN_ALWAYS);
+    if (file == INVALID_HANDLE_VALUE && create) file = OpenForWriting(name, OPEN_ALWAYS);
     if (file == INVALID_HANDLE_VALUE) {
-        PortFailure = WindowsReason(GetLastError());
-        return PortOpening::Failed;
+        const DWORD error = GetLastError();
+        PortFailure = WindowsReason(error);
+        return !create && error == ERROR_FILE_NOT_FOUND ? PortOpening::Missing : PortOpening::Failed;
     }
     if (GetFileType(file) == FILE_TYPE_DISK) SetFilePointer(file, 0, nullptr, FILE_END);
     Port.file = file;
